@@ -1,0 +1,60 @@
+#pragma once
+// A component with per-frame and per-physics-step callbacks and timed routines started by name.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/time/Routine.h"
+
+namespace vantrel {
+
+class Behaviour : public Component {
+public:
+    ~Behaviour() override;
+
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+
+    // Runs the routine's first step now; later steps resume on the waits it awaits. Returns false when the
+    // object is inactive (the routine is dropped, as a deactivated object runs none).
+    bool StartRoutine(std::string_view name, Routine routine);
+    void StopRoutines(std::string_view name);
+    void StopAllRoutines();
+    bool IsRunning(std::string_view name) const;
+    int RoutineCount() const { return int(tasks_.size()); }
+
+    // Calls a member after a delay of scaled game time; the call is dropped if the object goes inactive first.
+    template <class T>
+    void Invoke(std::string_view name, void (T::*method)(), float seconds) {
+        StartRoutine(name, InvokeAfter(static_cast<T*>(this), method, seconds));
+    }
+    void CancelInvoke(std::string_view name) { StopRoutines(name); }
+    bool IsInvoking(std::string_view name) const { return IsRunning(name); }
+
+    bool started() const { return started_; }
+
+protected:
+    void EngineEnable() override;
+    void EngineDisable() override;
+
+private:
+    friend class Scheduler;
+    friend class Engine;
+    friend class GameObject;
+    template <class T>
+    static Routine InvokeAfter(T* self, void (T::*method)(), float seconds) {
+        co_await WaitForSeconds(seconds);
+        (self->*method)();
+    }
+    void RoutineFinished(uint64_t task);
+
+    std::vector<uint64_t> tasks_;
+    int live_index_ = -1;
+    bool started_ = false;
+    bool start_queued_ = false;
+};
+
+}  // namespace vantrel

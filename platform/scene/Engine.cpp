@@ -1,0 +1,249 @@
+#include "platform/scene/Engine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/base/Log.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Scheduler.h"
+#include "platform/time/Time.h"
+
+namespace vantrel {
+
+Engine::Engine() {
+    if (current_) Log::Warning("A second engine was created; the newest one is current");
+    current_ = this;
+    Time::Reset();
+    active_ = std::make_unique<Scene>("Untitled");
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
+}
+
+Engine::~Engine() {
+    current_ = this;
+    TearDown(*active_);
+    TearDown(*persistent_);
+    Scheduler::Get().Clear();
+    current_ = nullptr;
+}
+
+Engine& Engine::Get() {
+    if (!current_) {
+        std::fprintf(stderr, "vantrel: no engine is running\n");
+        std::abort();
+    }
+    return *current_;
+}
+
+Scene& Engine::activeScene() { return *active_; }
+
+Scene& Engine::ResetActiveScene(const std::string& name) {
+    for (EngineSystem* s : systems_) s->SceneUnloading(*active_);
+    TearDown(*active_);
+    active_ = std::make_unique<Scene>(name);
+    return *active_;
+}
+
+void Engine::RequestSceneSwitch(std::string name, std::function<void(Scene&)> build) {
+    pending_name_ = std::move(name);
+    pending_build_ = std::move(build);
+}
+
+void Engine::AddSystem(EngineSystem* system) {
+    if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+}
+
+void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+
+void Engine::AddLive(Behaviour& b) {
+    if (b.live_index_ >= 0) return;
+    b.live_index_ = int(live_.size());
+    live_.push_back(&b);
+}
+
+void Engine::RemoveLive(Behaviour& b) {
+    if (b.live_index_ < 0) return;
+    live_[size_t(b.live_index_)] = nullptr;
+    b.live_index_ = -1;
+    ++live_holes_;
+    if (iterating_ == 0) CompactLive();
+}
+
+void Engine::CompactLive() {
+    if (live_holes_ == 0) return;
+    size_t out = 0;
+    for (size_t i = 0; i < live_.size(); ++i) {
+        if (!live_[i]) continue;
+        live_[i]->live_index_ = int(out);
+        live_[out++] = live_[i];
+    }
+    live_.resize(out);
+    live_holes_ = 0;
+}
+
+void Engine::QueueStart(Behaviour& b) {
+    if (b.start_queued_ || b.started_) return;
+    b.start_queued_ = true;
+    start_queue_.push_back(Ref<Behaviour>(&b));
+}
+
+void Engine::FlushStarts() {
+    // Start may enable more behaviours, whose Start then runs in this same pass.
+    for (size_t i = 0; i < start_queue_.size(); ++i) {
+        Behaviour* b = start_queue_[i].get();
+        if (!b) continue;
+        b->start_queued_ = false;
+        if (b->started_ || !b->isActiveAndEnabled()) continue;
+        b->started_ = true;
+        b->Start();
+    }
+    start_queue_.clear();
+}
+
+void Engine::RunPhase(void (Behaviour::*phase)()) {
+    // Behaviours enabled during the pass wait for the next one; those disabled are skipped.
+    ++iterating_;
+    size_t count = live_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = live_[i];
+        if (b && b->started_) (b->*phase)();
+    }
+    --iterating_;
+    if (iterating_ == 0) CompactLive();
+}
+
+void Engine::Frame(float unscaled_dt) {
+    current_ = this;
+    unscaled_dt = std::max(0.0f, unscaled_dt);
+    float dt = std::min(unscaled_dt, maximum_delta_time) * Time::time_scale_;
+    Time::unscaled_delta_ = unscaled_dt;
+    Time::delta_ = dt;
+    Time::time_ += dt;
+    Time::unscaled_time_ += unscaled_dt;
+    ++Time::frame_count_;
+
+    for (EngineSystem* s : systems_) s->BeginFrame(unscaled_dt);
+
+    // Fixed steps of scaled time: none while the game is paused.
+    physics_accumulator_ += dt;
+    const float step = Time::fixed_delta_;
+    while (physics_accumulator_ + 1e-7 >= step) {
+        physics_accumulator_ -= step;
+        FlushStarts();
+        Time::in_fixed_step_ = true;
+        RunPhase(&Behaviour::FixedUpdate);
+        for (EngineSystem* s : systems_) s->FixedStep(step);
+        Time::in_fixed_step_ = false;
+    }
+    if (physics_accumulator_ < 0) physics_accumulator_ = 0;
+
+    FlushStarts();
+    RunPhase(&Behaviour::Update);
+    Scheduler::Get().ResumeDue(Time::time_, Time::unscaled_time_, Time::frame_count_);
+    for (EngineSystem* s : systems_) s->AfterUpdate(dt);
+    FlushStarts();
+    RunPhase(&Behaviour::LateUpdate);
+    for (EngineSystem* s : systems_) s->AfterLateUpdate(dt);
+
+    FlushDestroyed();
+    if (pending_build_) {
+        std::function<void(Scene&)> build = std::move(pending_build_);
+        pending_build_ = nullptr;
+        Scene& scene = ResetActiveScene(pending_name_);
+        build(scene);
+        FlushDestroyed();
+        OnSceneLoaded.Invoke(scene);
+    }
+    for (EngineSystem* s : systems_) s->EndFrame();
+    OnFrameEnd.Invoke();
+}
+
+void Engine::QueueDestroy(Object* target, bool is_game_object, float delay) {
+    if (!target) return;
+    if (delay > 0) {
+        delayed_destroys_.push_back({RefBase(target), Time::time_ + delay});
+        return;
+    }
+    if (target->destroy_pending_) return;
+    target->destroy_pending_ = true;
+    destroy_queue_.push_back({RefBase(target), is_game_object});
+}
+
+void Engine::DestroyNow(Object* target, bool is_game_object) {
+    if (is_game_object) {
+        DestroyTree(*static_cast<GameObject*>(target));
+        return;
+    }
+    auto* c = static_cast<Component*>(target);
+    c->SetLive(false);
+    if (c->awoken_) c->OnDestroy();
+    c->gameObject().RemoveComponentNow(c);
+}
+
+void Engine::DestroyTree(GameObject& object) {
+    RefBase guard(&object);
+    if (object.active_in_hierarchy_) object.PropagateActive(false);
+    if (guard.Empty()) return;
+    // OnDestroy for the whole tree, parents first, while every object still exists.
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->awoken_) {
+                c->awoken_ = false;
+                c->OnDestroy();
+            }
+        }
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    if (guard.Empty()) return;
+    std::unique_ptr<GameObject> owned;
+    if (object.parent_) {
+        auto& list = object.parent_->children_;
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (it->get() == &object) {
+                owned = std::move(*it);
+                list.erase(it);
+                break;
+            }
+    } else if (object.scene_) {
+        auto& list = object.scene_->roots_;
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (it->get() == &object) {
+                owned = std::move(*it);
+                list.erase(it);
+                break;
+            }
+    }
+    // owned goes out of scope here, deleting the tree.
+}
+
+void Engine::FlushDestroyed() {
+    if (!delayed_destroys_.empty()) {
+        for (auto& d : delayed_destroys_)
+            if (d.at <= Time::time_ + 1e-9)
+                if (Object* o = d.target.GetObject()) {
+                    QueueDestroy(o, dynamic_cast<GameObject*>(o) != nullptr);
+                    d.target.Reset();
+                }
+        std::erase_if(delayed_destroys_, [](const DelayedDestroy& d) { return d.target.Empty(); });
+    }
+    // Destroying may queue more (OnDestroy handlers destroying others): loop until empty.
+    for (size_t i = 0; i < destroy_queue_.size(); ++i) {
+        PendingDestroy d = destroy_queue_[i];
+        Object* o = d.target.GetObject();
+        if (!o) continue;
+        DestroyNow(o, d.is_game_object);
+    }
+    destroy_queue_.clear();
+}
+
+void Engine::TearDown(Scene& scene) {
+    while (!scene.roots_.empty()) DestroyTree(*scene.roots_.back());
+}
+
+}  // namespace vantrel

@@ -1,0 +1,105 @@
+#pragma once
+// Runs the frame: input, fixed physics steps, per-frame callbacks, routines, late callbacks, deferred
+// destruction and a pending scene switch. One engine is current at a time; the backends drive it.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Event.h"
+#include "platform/base/Object.h"
+
+namespace vantrel {
+
+class Behaviour;
+class Component;
+class GameObject;
+class Scene;
+
+// A service that plugs into the frame (physics, animation, audio, input...). Hooks run in the order below.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void BeginFrame(float /*unscaled_dt*/) {}
+    virtual void FixedStep(float /*dt*/) {}
+    virtual void AfterUpdate(float /*dt*/) {}
+    virtual void AfterLateUpdate(float /*dt*/) {}
+    virtual void EndFrame() {}
+    // A scene is about to be torn down (its objects are still alive).
+    virtual void SceneUnloading(Scene&) {}
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Get();
+    static Engine* Current() { return current_; }
+
+    // One frame of the given real duration. Physics runs in fixed steps of Time::fixedDeltaTime() of scaled time.
+    void Frame(float unscaled_dt);
+
+    Scene& activeScene();
+    Scene& persistentScene() { return *persistent_; }
+    // Replaces the active scene with an empty one now (tests, and the loader before it fills it).
+    Scene& ResetActiveScene(const std::string& name);
+    // Asks for a switch at the end of the frame; `build` fills the new active scene.
+    void RequestSceneSwitch(std::string name, std::function<void(Scene&)> build);
+    bool SceneSwitchPending() const { return bool(pending_build_); }
+
+    void AddSystem(EngineSystem* system);
+    void RemoveSystem(EngineSystem* system);
+
+    void QueueDestroy(Object* target, bool is_game_object, float delay = 0);
+    void DestroyNow(Object* target, bool is_game_object);
+    void FlushDestroyed();
+    void FlushStarts();
+
+    // Raised after each frame's work, with the frame number (the runner's dumps hang off it).
+    Event<> OnFrameEnd;
+    // Raised after a scene switch completes, with the new scene.
+    Event<Scene&> OnSceneLoaded;
+
+    size_t LiveBehaviourCount() const { return live_.size() - live_holes_; }
+    // Caps a frame's physics catch-up, so one slow frame does not snowball.
+    float maximum_delta_time = 0.3333f;
+
+private:
+    friend class Behaviour;
+    friend class Component;
+    friend class GameObject;
+    void AddLive(Behaviour& b);
+    void RemoveLive(Behaviour& b);
+    void QueueStart(Behaviour& b);
+    void CompactLive();
+    void RunPhase(void (Behaviour::*phase)());
+    void TearDown(Scene& scene);
+    void DestroyTree(GameObject& object);
+
+    static inline Engine* current_ = nullptr;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<Behaviour*> live_;
+    size_t live_holes_ = 0;
+    int iterating_ = 0;
+    std::vector<Ref<Behaviour>> start_queue_;
+    struct PendingDestroy {
+        RefBase target;
+        bool is_game_object;
+    };
+    std::vector<PendingDestroy> destroy_queue_;
+    struct DelayedDestroy {
+        RefBase target;
+        double at;
+    };
+    std::vector<DelayedDestroy> delayed_destroys_;
+    std::vector<EngineSystem*> systems_;
+    std::string pending_name_;
+    std::function<void(Scene&)> pending_build_;
+    double physics_accumulator_ = 0;
+};
+
+}  // namespace vantrel

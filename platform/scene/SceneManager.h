@@ -1,0 +1,36 @@
+#pragma once
+// Switching scenes by name: at the end of the frame, or loaded in the background and activated when allowed.
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+class Scene;
+
+class AsyncOperation {
+public:
+    // 0 to 0.9 while loading, 0.9 while it waits for activation, 1 once the scene is active.
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+    bool allowSceneActivation = true;
+
+private:
+    friend class SceneManager;
+    friend class SceneManagerSystem;
+    std::string name_;
+    std::atomic<float> progress_{0};
+    bool done_ = false;
+    bool switch_requested_ = false;
+    std::shared_ptr<void> parsed_;
+};
+
+class SceneManager {
+public:
+    static void LoadScene(std::string_view name);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+    static Scene& GetActiveScene();
+};
+
+}  // namespace vantrel

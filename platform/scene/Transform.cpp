@@ -1,0 +1,258 @@
+#include "platform/scene/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+
+namespace vantrel {
+
+namespace {
+uint64_t change_counter = 0;
+constexpr float Deg = 3.14159265358979f / 180.0f;
+
+float Wrap360(float degrees) {
+    float d = std::fmod(degrees, 360.0f);
+    if (d < 0) d += 360.0f;
+    if (d >= 360.0f - 1e-4f) d = 0;
+    return d;
+}
+}  // namespace
+
+glm::quat Euler(float x, float y, float z) {
+    glm::quat qx = glm::angleAxis(x * Deg, glm::vec3(1, 0, 0));
+    glm::quat qy = glm::angleAxis(y * Deg, glm::vec3(0, 1, 0));
+    glm::quat qz = glm::angleAxis(z * Deg, glm::vec3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+glm::vec3 EulerAngles(const glm::quat& q_in) {
+    glm::quat q = glm::normalize(q_in);
+    // Inverse of Y * X * Z: the X angle comes from the rotated forward's height.
+    glm::mat3 m = glm::mat3_cast(q);
+    float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
+    float x = std::asin(sx);
+    float y, z;
+    if (std::abs(sx) < 0.99999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0;
+    }
+    return {Wrap360(x / Deg), Wrap360(y / Deg), Wrap360(z / Deg)};
+}
+
+void Transform::SetLocalPosition(const glm::vec3& p) {
+    local_position_ = p;
+    local_version_ = ++change_counter;
+}
+
+void Transform::SetLocalRotation(const glm::quat& q) {
+    local_rotation_ = glm::normalize(q);
+    local_version_ = ++change_counter;
+}
+
+void Transform::SetLocalScale(const glm::vec3& s) {
+    local_scale_ = s;
+    local_version_ = ++change_counter;
+}
+
+uint64_t Transform::version() const {
+    uint64_t v = local_version_;
+    for (Transform* p = parent(); p; p = p->parent()) v = std::max(v, p->local_version_);
+    return v;
+}
+
+Transform* Transform::parent() const {
+    GameObject* p = gameObject().parent();
+    return p ? &p->transform() : nullptr;
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (Transform* p = t->parent()) t = p;
+    return const_cast<Transform*>(t);
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
+                      glm::scale(glm::mat4(1.0f), local_scale_);
+    Transform* p = parent();
+    return p ? p->localToWorldMatrix() * local : local;
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+glm::vec3 Transform::position() const {
+    Transform* p = parent();
+    if (!p) return local_position_;
+    return p->TransformPoint(local_position_);
+}
+
+glm::quat Transform::rotation() const {
+    glm::quat q = local_rotation_;
+    for (Transform* p = parent(); p; p = p->parent()) q = p->local_rotation_ * q;
+    return q;
+}
+
+glm::vec3 Transform::lossyScale() const {
+    glm::vec3 s = local_scale_;
+    for (Transform* p = parent(); p; p = p->parent()) s *= p->local_scale_;
+    return s;
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& point) const {
+    glm::vec3 p = local_position_ + local_rotation_ * (local_scale_ * point);
+    Transform* par = parent();
+    return par ? par->TransformPoint(p) : p;
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& point) const {
+    Transform* par = parent();
+    glm::vec3 p = par ? par->InverseTransformPoint(point) : point;
+    glm::vec3 local = glm::inverse(local_rotation_) * (p - local_position_);
+    auto safe_div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    return {safe_div(local.x, local_scale_.x), safe_div(local.y, local_scale_.y), safe_div(local.z, local_scale_.z)};
+}
+
+glm::vec3 Transform::TransformVector(const glm::vec3& v) const {
+    glm::vec3 r = local_rotation_ * (local_scale_ * v);
+    Transform* par = parent();
+    return par ? par->TransformVector(r) : r;
+}
+
+void Transform::SetPosition(const glm::vec3& p) {
+    Transform* par = parent();
+    SetLocalPosition(par ? par->InverseTransformPoint(p) : p);
+}
+
+void Transform::SetRotation(const glm::quat& q) {
+    Transform* par = parent();
+    SetLocalRotation(par ? glm::inverse(par->rotation()) * q : q);
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+void Transform::SetForward(const glm::vec3& direction) { LookAt(position() + direction); }
+
+void Transform::Translate(const glm::vec3& delta, Space space) {
+    SetPosition(position() + (space == Space::Self ? rotation() * delta : delta));
+}
+
+void Transform::Rotate(const glm::vec3& euler_degrees, Space space) {
+    glm::quat e = Euler(euler_degrees);
+    if (space == Space::Self) {
+        SetLocalRotation(local_rotation_ * e);
+    } else {
+        glm::quat world = rotation();
+        SetRotation(e * world);
+    }
+}
+
+void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
+    if (glm::dot(axis, axis) < 1e-12f) return;
+    glm::quat r = glm::angleAxis(degrees * Deg, glm::normalize(axis));
+    if (space == Space::Self) {
+        SetLocalRotation(local_rotation_ * r);
+    } else {
+        SetRotation(r * rotation());
+    }
+}
+
+void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
+    if (glm::dot(axis, axis) < 1e-12f) return;
+    glm::quat r = glm::angleAxis(degrees * Deg, glm::normalize(axis));
+    SetPosition(point + r * (position() - point));
+    SetRotation(r * rotation());
+}
+
+void Transform::LookAt(const glm::vec3& target, const glm::vec3& world_up) {
+    glm::vec3 dir = target - position();
+    if (glm::dot(dir, dir) < 1e-12f) return;
+    dir = glm::normalize(dir);
+    glm::vec3 up = world_up;
+    // Looking straight along the up vector: pick any other up, as there is no roll to keep.
+    if (std::abs(glm::dot(dir, glm::normalize(up))) > 0.9999f) up = glm::vec3(0, 0, 1);
+    SetRotation(glm::quatLookAtLH(dir, up));
+}
+
+int Transform::childCount() const { return int(gameObject().children().size()); }
+
+Transform* Transform::GetChild(int index) const {
+    auto& c = gameObject().children();
+    if (index < 0 || index >= int(c.size())) return nullptr;
+    return &c[size_t(index)]->transform();
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* t = this;
+    while (!path.empty() && t) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (part.empty()) continue;
+        const Transform* next = nullptr;
+        for (auto& child : t->gameObject().children())
+            if (child->name() == part) {
+                next = &child->transform();
+                break;
+            }
+        t = next;
+    }
+    return const_cast<Transform*>(t == this ? nullptr : t);
+}
+
+int Transform::GetSiblingIndex() const {
+    GameObject& self = gameObject();
+    const auto& list = self.parent() ? self.parent()->children() : self.scene() ? self.scene()->roots()
+                                                                                : self.children();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == &self) return int(i);
+    return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    GameObject& self = gameObject();
+    self.SetParentInternal(self.parent(), self.scene(), index);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent())
+        if (t == &ancestor) return true;
+    return false;
+}
+
+void Transform::SetParent(Transform* new_parent, bool world_position_stays) {
+    GameObject& self = gameObject();
+    if (new_parent && new_parent->IsChildOf(*this)) return;  // would make a cycle
+    glm::vec3 p = position();
+    glm::quat r = rotation();
+    glm::vec3 s = lossyScale();
+    GameObject* parent_object = new_parent ? &new_parent->gameObject() : nullptr;
+    Scene* scene = parent_object ? parent_object->scene() : self.scene();
+    self.SetParentInternal(parent_object, scene, 1 << 30);
+    if (world_position_stays) {
+        SetPosition(p);
+        SetRotation(r);
+        glm::vec3 ps = new_parent ? new_parent->lossyScale() : glm::vec3(1);
+        auto safe_div = [](float a, float b) { return b != 0 ? a / b : a; };
+        SetLocalScale({safe_div(s.x, ps.x), safe_div(s.y, ps.y), safe_div(s.z, ps.z)});
+    }
+    local_version_ = ++change_counter;
+}
+
+void Transform::DetachChildren() {
+    while (childCount() > 0) GetChild(0)->SetParent(nullptr, true);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,89 @@
+#pragma once
+// Position, rotation and scale of a game object, local to its parent, and the hierarchy seen through them.
+// +X right, +Y up, +Z forward; Euler angles in degrees, applied Z, then X, then Y.
+#include <string_view>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/scene/Component.h"
+
+namespace vantrel {
+
+enum class Space { Self, World };
+
+glm::quat Euler(float x, float y, float z);
+inline glm::quat Euler(const glm::vec3& degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
+// Degrees in [0, 360), as the engine reports them.
+glm::vec3 EulerAngles(const glm::quat& q);
+
+class Transform : public Component {
+public:
+    glm::vec3 localPosition() const { return local_position_; }
+    glm::quat localRotation() const { return local_rotation_; }
+    glm::vec3 localScale() const { return local_scale_; }
+    glm::vec3 localEulerAngles() const { return EulerAngles(local_rotation_); }
+    void SetLocalPosition(const glm::vec3& p);
+    void SetLocalRotation(const glm::quat& q);
+    void SetLocalScale(const glm::vec3& s);
+    void SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(Euler(degrees)); }
+
+    glm::vec3 position() const;
+    glm::quat rotation() const;
+    glm::vec3 eulerAngles() const { return EulerAngles(rotation()); }
+    glm::vec3 lossyScale() const;
+    void SetPosition(const glm::vec3& p);
+    void SetRotation(const glm::quat& q);
+    void SetEulerAngles(const glm::vec3& degrees) { SetRotation(Euler(degrees)); }
+    void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+    void SetForward(const glm::vec3& direction);
+
+    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const;
+    glm::vec3 TransformPoint(const glm::vec3& p) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+    glm::vec3 TransformDirection(const glm::vec3& d) const { return rotation() * d; }
+    glm::vec3 InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
+    glm::vec3 TransformVector(const glm::vec3& v) const;
+
+    void Translate(const glm::vec3& delta, Space space = Space::Self);
+    void Rotate(const glm::vec3& euler_degrees, Space space = Space::Self);
+    void Rotate(const glm::vec3& axis, float degrees, Space space = Space::Self);
+    void RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
+    void LookAt(const glm::vec3& target, const glm::vec3& world_up = glm::vec3(0, 1, 0));
+    void LookAt(const Transform& target, const glm::vec3& world_up = glm::vec3(0, 1, 0)) {
+        LookAt(target.position(), world_up);
+    }
+
+    // The hierarchy.
+    Transform* parent() const;
+    Transform* root() const;
+    void SetParent(Transform* parent, bool world_position_stays = true);
+    int childCount() const;
+    Transform* GetChild(int index) const;
+    // A child by name, or a path of names separated by '/'.
+    Transform* Find(std::string_view path) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform& ancestor) const;
+    void DetachChildren();
+
+    // Counts every change to this transform or any ancestor; physics compares it to know what moved.
+    uint64_t version() const;
+
+private:
+    friend class GameObject;
+    glm::vec3 local_position_{0.0f};
+    glm::quat local_rotation_{1, 0, 0, 0};
+    glm::vec3 local_scale_{1.0f};
+    uint64_t local_version_ = 0;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,199 @@
+#include "platform/time/Scheduler.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/scene/Behaviour.h"
+#include "platform/time/Time.h"
+
+namespace vantrel {
+
+namespace detail {
+namespace {
+// Size classes of 64 bytes up to 4 KiB, each a free list of recycled frames.
+constexpr size_t ClassSize = 64;
+constexpr size_t ClassCount = 64;
+struct FreeBlock {
+    FreeBlock* next;
+};
+FreeBlock* free_lists[ClassCount] = {};
+}  // namespace
+
+void* AllocateRoutineFrame(size_t size) {
+    size_t cls = (size + ClassSize - 1) / ClassSize;
+    if (cls >= ClassCount) return ::operator new(size);
+    if (FreeBlock* b = free_lists[cls]) {
+        free_lists[cls] = b->next;
+        return b;
+    }
+    return ::operator new(cls * ClassSize);
+}
+
+void FreeRoutineFrame(void* frame, size_t size) {
+    size_t cls = (size + ClassSize - 1) / ClassSize;
+    if (cls >= ClassCount) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* b = static_cast<FreeBlock*>(frame);
+    b->next = free_lists[cls];
+    free_lists[cls] = b;
+}
+}  // namespace detail
+
+Scheduler& Scheduler::Get() {
+    static Scheduler scheduler;
+    return scheduler;
+}
+
+uint32_t Scheduler::Intern(std::string_view name) {
+    static std::map<std::string, uint32_t, std::less<>> names;
+    auto it = names.find(name);
+    if (it != names.end()) return it->second;
+    uint32_t id = uint32_t(names.size() + 1);
+    names.emplace(std::string(name), id);
+    return id;
+}
+
+Scheduler::Task* Scheduler::Lookup(uint64_t id) {
+    uint32_t index = uint32_t(id);
+    if (index == 0 || index >= tasks_.size()) return nullptr;
+    Task& t = tasks_[index];
+    return t.in_use && t.generation == uint32_t(id >> 32) ? &t : nullptr;
+}
+
+const Scheduler::Task* Scheduler::Lookup(uint64_t id) const { return const_cast<Scheduler*>(this)->Lookup(id); }
+
+bool Scheduler::Running(uint64_t task) const { return Lookup(task) != nullptr; }
+
+uint32_t Scheduler::NameOf(uint64_t task) const {
+    const Task* t = Lookup(task);
+    return t ? t->name : 0;
+}
+
+uint64_t Scheduler::Start(Behaviour& owner, uint32_t name_id, Routine routine) {
+    if (!routine.valid()) return 0;
+    uint32_t index;
+    if (free_.empty()) {
+        index = uint32_t(tasks_.size());
+        tasks_.push_back({});
+    } else {
+        index = free_.back();
+        free_.pop_back();
+    }
+    Task& t = tasks_[index];
+    t.root = routine.release();
+    t.owner = &owner;
+    t.name = name_id;
+    t.in_use = true;
+    t.stop_requested = false;
+    uint64_t id = MakeId(index, t.generation);
+    t.root.promise().task = id;
+    ++running_;
+    owner.tasks_.push_back(id);
+    Resume(t.root, id);
+    return Running(id) ? id : 0;
+}
+
+void Scheduler::Resume(std::coroutine_handle<> h, uint64_t id) {
+    Task* t = Lookup(id);
+    if (!t) return;
+    t->resuming = true;
+    h.resume();
+    t = Lookup(id);  // the table may have grown while the routine ran
+    if (!t) return;
+    t->resuming = false;
+    if (t->stop_requested || t->root.done()) Finish(id);
+}
+
+void Scheduler::Finish(uint64_t id) {
+    Task* t = Lookup(id);
+    if (!t) return;
+    Routine::Handle root = t->root;
+    Behaviour* owner = t->owner;
+    t->in_use = false;
+    t->root = {};
+    t->owner = nullptr;
+    ++t->generation;
+    if (t->generation == 0) t->generation = 1;
+    free_.push_back(uint32_t(id));
+    --running_;
+    if (owner) owner->RoutineFinished(id);
+    // Destroying the frame runs the routine's destructors, which may start or stop other routines.
+    if (root) root.destroy();
+}
+
+void Scheduler::Stop(uint64_t task) {
+    Task* t = Lookup(task);
+    if (!t) return;
+    if (t->resuming) {
+        // A routine stopping itself: its frame is on the stack, so it ends when it next suspends.
+        t->stop_requested = true;
+        return;
+    }
+    Finish(task);
+}
+
+void Scheduler::Push(std::vector<Wait>& heap, double at, std::coroutine_handle<> h, uint64_t task) {
+    heap.push_back({at, ++seq_, frame_, h, task});
+    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+}
+
+void Scheduler::WaitScaled(std::coroutine_handle<> h, uint64_t task, float seconds) {
+    Push(scaled_, Time::time() + std::max(0.0f, seconds), h, task);
+}
+
+void Scheduler::WaitRealtime(std::coroutine_handle<> h, uint64_t task, float seconds) {
+    Push(realtime_, Time::unscaledTime() + std::max(0.0f, seconds), h, task);
+}
+
+void Scheduler::WaitFrame(std::coroutine_handle<> h, uint64_t task) {
+    next_frame_.push_back({0, ++seq_, frame_, h, task});
+}
+
+void Scheduler::Drain(std::vector<Wait>& heap, double now, uint64_t frame) {
+    // A small tolerance absorbs the rounding of summed frame times (60 frames of 1/60 s make one second).
+    constexpr double Tolerance = 1e-6;
+    while (!heap.empty()) {
+        const Wait& top = heap.front();
+        if (top.at > now + Tolerance || top.frame >= frame) break;
+        Wait w = top;
+        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+        heap.pop_back();
+        Resume(w.handle, w.task);
+    }
+}
+
+void Scheduler::ResumeDue(double scaled_time, double real_time, uint64_t frame) {
+    frame_ = frame;
+    scaled_now_ = scaled_time;
+    real_now_ = real_time;
+    this_frame_.swap(next_frame_);
+    for (const Wait& w : this_frame_) Resume(w.handle, w.task);
+    this_frame_.clear();
+    Drain(scaled_, scaled_time, frame);
+    Drain(realtime_, real_time, frame);
+}
+
+void Scheduler::Clear() {
+    for (uint32_t i = 1; i < tasks_.size(); ++i)
+        if (tasks_[i].in_use) Finish(MakeId(i, tasks_[i].generation));
+    scaled_.clear();
+    realtime_.clear();
+    next_frame_.clear();
+    this_frame_.clear();
+}
+
+void WaitForSeconds::await_suspend(Routine::Handle h) const {
+    Scheduler::Get().WaitScaled(h, h.promise().task, seconds);
+}
+
+void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
+    Scheduler::Get().WaitRealtime(h, h.promise().task, seconds);
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const { Scheduler::Get().WaitFrame(h, h.promise().task); }
+
+}  // namespace vantrel
