@@ -1,0 +1,417 @@
+#include "platform/net/Http.h"
+
+#include "platform/base/Log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+
+namespace vantrel {
+namespace {
+
+bool IsFetchable(std::string_view url) {
+    auto starts_with = [&](std::string_view prefix) {
+        return url.size() >= prefix.size() &&
+               std::equal(prefix.begin(), prefix.end(), url.begin(),
+                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    return starts_with("http://") || starts_with("https://");
+}
+
+// curl stops reading at a NUL, and blanks or control characters mean the address was built wrongly.
+bool IsWellFormed(std::string_view url) {
+    return std::none_of(url.begin(), url.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7F;
+    });
+}
+
+// Addresses can come from outside; keep a log line one line.
+std::string Printable(std::string_view url) {
+    std::string out(url);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return out;
+}
+
+uint32_t ReadBigEndian(const uint8_t* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+// Reads the declared size from the PNG header or the JPEG frame header, so the decoder never sees a file that
+// is neither, nor one that would need more memory than allowed.
+const char* SniffImage(const std::string& bytes, int64_t& width, int64_t& height) {
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    const size_t n = bytes.size();
+    static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (n >= 24 && std::memcmp(p, kPngSignature, 8) == 0 && std::memcmp(p + 12, "IHDR", 4) == 0) {
+        width = ReadBigEndian(p + 16, 4);
+        height = ReadBigEndian(p + 20, 4);
+        return "PNG";
+    }
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return nullptr;
+    for (size_t i = 2; i + 4 <= n;) {
+        if (p[i] != 0xFF) return nullptr;
+        const uint8_t marker = p[i + 1];
+        if (marker == 0xFF) {
+            ++i;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            i += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA) return nullptr;  // no frame header before the pixels
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (i + 9 > n) return nullptr;
+            height = ReadBigEndian(p + i + 5, 2);
+            width = ReadBigEndian(p + i + 7, 2);
+            return "JPG";
+        }
+        const size_t length = ReadBigEndian(p + i + 2, 2);
+        if (length < 2) return nullptr;
+        i += 2 + length;
+    }
+    return nullptr;
+}
+
+// Returns an empty string on success, else why the picture was refused.
+std::string DecodeImage(const std::string& bytes, int64_t max_pixels, RgbaImage& out) {
+    int64_t width = 0, height = 0;
+    const char* type = SniffImage(bytes, width, height);
+    if (!type) return "not a PNG or JPEG image";
+    if (width <= 0 || height <= 0 || width * height > max_pixels)
+        return Str("image of ", width, "x", height, " pixels exceeds the limit of ", max_pixels);
+
+    using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+    SurfacePtr loaded(IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, type),
+                      &SDL_FreeSurface);
+    if (!loaded) return Str("cannot decode ", type, " image: ", IMG_GetError());
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), &SDL_FreeSurface);
+    if (!rgba) return Str("cannot convert image: ", SDL_GetError());
+
+    if (SDL_MUSTLOCK(rgba.get()) && SDL_LockSurface(rgba.get()) != 0)
+        return Str("cannot read image: ", SDL_GetError());
+    out.width = rgba->w;
+    out.height = rgba->h;
+    const size_t row = size_t(rgba->w) * 4;
+    out.rgba.resize(row * size_t(rgba->h));
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(out.rgba.data() + row * y,
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(rgba->pitch) * y, row);
+    if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
+    return {};
+}
+
+}  // namespace
+
+// The worker and its queues. Transfers move game thread -> worker (incoming_) -> game thread (finished_);
+// every transfer handed to the worker comes back, cancelled or not, so Pending() stays exact.
+class HttpService {
+public:
+    static HttpService& Instance() {
+        static HttpService service;
+        return service;
+    }
+
+    std::shared_ptr<HttpRequest> Start(std::string url, const HttpOptions& opts, bool image);
+    void Poll();
+    void Shutdown();
+    size_t pending() const { return pending_; }
+
+private:
+    struct Transfer {
+        std::weak_ptr<HttpRequest> owner;
+        std::string url;
+        HttpOptions opts;
+        bool image = false;
+        CURL* easy = nullptr;
+        char curl_error[CURL_ERROR_SIZE] = {};
+        bool too_large = false;
+        bool cancelled = false;
+        int status = 0;
+        std::string error;
+        std::string body;
+        RgbaImage pixels;
+    };
+    using TransferList = std::vector<std::unique_ptr<Transfer>>;
+
+    HttpService() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    // Static destruction: the game objects may already be gone, so only stop the worker and free transfers.
+    ~HttpService() {
+        StopWorker();
+        finished_.clear();
+        curl_global_cleanup();
+    }
+
+    static size_t Receive(char* data, size_t size, size_t count, void* user);
+    static int RunWorker(void* self) {
+        static_cast<HttpService*>(self)->Run();
+        return 0;
+    }
+    void Run();
+    bool Begin(Transfer& t);
+    void Finish(Transfer& t, CURLcode code);
+    void Cancel(Transfer& t);
+    void StopWorker();
+    void Deliver(Transfer& t, bool run_callback);
+
+    std::mutex mutex_;
+    TransferList incoming_;
+    TransferList finished_;
+    bool stopping_ = false;
+    CURLM* multi_ = nullptr;
+    SDL_Thread* worker_ = nullptr;
+
+    // Game thread only.
+    TransferList delivering_;
+    size_t pending_ = 0;
+    bool polling_ = false;
+};
+
+std::shared_ptr<HttpRequest> HttpService::Start(std::string url, const HttpOptions& opts, bool image) {
+    std::shared_ptr<HttpRequest> request(new HttpRequest(url));
+    auto t = std::make_unique<Transfer>();
+    t->owner = request;
+    t->url = std::move(url);
+    t->opts = opts;
+    t->image = image;
+    ++pending_;
+
+    if (!IsFetchable(t->url)) {
+        t->error = "unsupported address (only http and https are fetched)";
+    } else if (!IsWellFormed(t->url)) {
+        t->error = "malformed address";
+    } else if (!worker_) {
+        // Decoders are set up here, on the game thread, so the worker never races a first-time init.
+        static const int image_formats = IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        (void)image_formats;
+        multi_ = curl_multi_init();
+        // Not std::thread: SDL frees its per-thread error state only for threads it started itself.
+        if (multi_) worker_ = SDL_CreateThread(&HttpService::RunWorker, "vantrel-http", this);
+        if (!worker_) {
+            if (multi_) curl_multi_cleanup(multi_);
+            multi_ = nullptr;
+            t->error = "network unavailable";
+        }
+    }
+
+    std::lock_guard lock(mutex_);
+    (t->error.empty() ? incoming_ : finished_).push_back(std::move(t));
+    if (multi_) curl_multi_wakeup(multi_);
+    return request;
+}
+
+size_t HttpService::Receive(char* data, size_t size, size_t count, void* user) {
+    auto& t = *static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (n > t.opts.max_bytes - t.body.size()) {
+        t.too_large = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    t.body.append(data, n);
+    return n;
+}
+
+bool HttpService::Begin(Transfer& t) {
+    t.easy = curl_easy_init();
+    if (!t.easy) return false;
+    CURL* e = t.easy;
+    curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, long(std::clamp(t.opts.max_redirects, 0, 10)));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(1, t.opts.connect_timeout_ms)));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(std::max(1, t.opts.timeout_ms)));
+    // Refuses early when the length is announced; Receive enforces the cap when it is not.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.opts.max_bytes));
+    curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "vantrel/1");
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpService::Receive);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.curl_error);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
+        curl_easy_cleanup(e);
+        t.easy = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void HttpService::Finish(Transfer& t, CURLcode code) {
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    t.status = int(status);
+    if (t.too_large || code == CURLE_FILESIZE_EXCEEDED)
+        t.error = Str("response larger than ", t.opts.max_bytes, " bytes");
+    else if (code == CURLE_HTTP_RETURNED_ERROR)
+        t.error = Str("HTTP status ", t.status);
+    else if (code == CURLE_UNSUPPORTED_PROTOCOL)
+        t.error = Str("redirected to an address that is not http or https (", t.curl_error, ")");
+    else if (code != CURLE_OK)
+        t.error = t.curl_error[0] ? t.curl_error : curl_easy_strerror(code);
+    else if (t.image)
+        t.error = DecodeImage(t.body, t.opts.max_image_pixels, t.pixels);
+    if (t.image || !t.error.empty()) std::string().swap(t.body);
+    curl_multi_remove_handle(multi_, t.easy);
+    curl_easy_cleanup(t.easy);
+    t.easy = nullptr;
+}
+
+void HttpService::Cancel(Transfer& t) {
+    if (t.easy) {
+        curl_multi_remove_handle(multi_, t.easy);
+        curl_easy_cleanup(t.easy);
+        t.easy = nullptr;
+    }
+    t.cancelled = true;
+    t.error = "cancelled";
+    std::string().swap(t.body);
+}
+
+void HttpService::Run() {
+    TransferList active, fresh, done;
+    for (bool stopping = false; !stopping;) {
+        {
+            std::lock_guard lock(mutex_);
+            stopping = stopping_;
+            fresh.swap(incoming_);
+        }
+        for (auto& t : fresh) {
+            if (stopping || t->owner.expired())
+                Cancel(*t);
+            else if (!Begin(*t))
+                t->error = "cannot start transfer";
+            (t->easy ? active : done).push_back(std::move(t));
+        }
+        fresh.clear();
+
+        if (!stopping) {
+            int running = 0;
+            curl_multi_perform(multi_, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                const CURLcode code = msg->data.result;
+                Transfer* t = nullptr;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+                Finish(*t, code);
+            }
+        }
+        // A request the game no longer holds is abandoned mid-flight rather than fetched for nobody.
+        for (auto& t : active) {
+            if (t->easy && (stopping || t->owner.expired())) Cancel(*t);
+            if (!t->easy) done.push_back(std::move(t));
+        }
+        std::erase(active, nullptr);
+
+        if (!done.empty()) {
+            std::lock_guard lock(mutex_);
+            for (auto& t : done) finished_.push_back(std::move(t));
+        }
+        done.clear();
+        // Woken early by new work or Shutdown; the short wait while busy also bounds how late a drop is seen.
+        if (!stopping) curl_multi_poll(multi_, nullptr, 0, active.empty() ? 1000 : 100, nullptr);
+    }
+}
+
+void HttpService::StopWorker() {
+    if (!worker_) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    curl_multi_wakeup(multi_);
+    SDL_WaitThread(worker_, nullptr);
+    worker_ = nullptr;
+    curl_multi_cleanup(multi_);
+    multi_ = nullptr;
+    stopping_ = false;
+}
+
+void HttpService::Deliver(Transfer& t, bool run_callback) {
+    --pending_;
+    std::shared_ptr<HttpRequest> request = t.owner.lock();
+    if (!request) return;
+    request->done_ = true;
+    request->ok_ = t.error.empty();
+    request->status_ = t.status;
+    request->error_ = std::move(t.error);
+    request->text_ = std::move(t.body);
+    request->image_ = std::move(t.pixels);
+    if (!request->ok_ && !t.cancelled)
+        Log::Warning(Str("http: GET ", Printable(t.url), " failed: ", request->error_));
+    auto callback = std::move(request->on_done_);
+    request->on_done_ = nullptr;
+    if (callback && run_callback) callback(*request);
+}
+
+void HttpService::Poll() {
+    if (polling_) return;  // a callback that polls again would re-enter the batch being delivered
+    polling_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        delivering_.swap(finished_);
+    }
+    for (auto& t : delivering_) Deliver(*t, true);
+    delivering_.clear();
+    polling_ = false;
+}
+
+void HttpService::Shutdown() {
+    StopWorker();
+    TransferList rest;
+    {
+        std::lock_guard lock(mutex_);
+        rest.swap(finished_);
+    }
+    for (auto& t : rest) {
+        // Finished but never polled counts as cancelled too: the game will not see it complete normally.
+        t->cancelled = true;
+        t->error = "cancelled";
+        std::string().swap(t->body);
+        t->pixels = {};
+        Deliver(*t, false);
+    }
+}
+
+void HttpRequest::OnDone(std::function<void(HttpRequest&)> callback) {
+    if (done_) {
+        if (callback) callback(*this);
+        return;
+    }
+    on_done_ = std::move(callback);
+}
+
+std::shared_ptr<HttpRequest> Http::GetText(std::string url, HttpOptions opts) {
+    return HttpService::Instance().Start(std::move(url), opts, false);
+}
+
+std::shared_ptr<HttpRequest> Http::GetImage(std::string url, HttpOptions opts) {
+    return HttpService::Instance().Start(std::move(url), opts, true);
+}
+
+void Http::Poll() {
+    HttpService::Instance().Poll();
+}
+void Http::Shutdown() {
+    HttpService::Instance().Shutdown();
+}
+size_t Http::Pending() {
+    return HttpService::Instance().pending();
+}
+
+}  // namespace vantrel
