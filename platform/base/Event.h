@@ -70,12 +70,20 @@ public:
     Event& operator=(const Event&) = delete;
     // A copied component starts with no subscribers; moving keeps them (tokens follow the core).
     Event(Event&&) noexcept = default;
-    Event& operator=(Event&&) noexcept = default;
+    Event& operator=(Event&& other) noexcept {
+        if (this != &other) {
+            Clear();
+            core_ = std::move(other.core_);
+        }
+        return *this;
+    }
+    // A raise in progress stops here: the handlers left may belong to whoever just destroyed the event.
+    ~Event() { Clear(); }
 
     [[nodiscard]] Subscription Subscribe(Handler handler) {
         Core& c = core();
         uint64_t id = ++c.next_id;
-        c.slots.push_back({id, std::move(handler)});
+        c.slots.push_back({id, std::make_shared<Handler>(std::move(handler))});
         return Subscription(core_, id);
     }
 
@@ -88,9 +96,10 @@ public:
         ++c.raising;
         for (size_t i = 0; i < count && i < c.slots.size(); ++i) {
             if (c.slots[i].id == 0) continue;
-            // Copy: the handler may unsubscribe itself, which clears its own function object.
-            Handler h = c.slots[i].handler;
-            h(args...);
+            // Hold the handler, not the slot: subscribing may move the slots and unsubscribing may drop it.
+            // Sharing it costs no allocation, where copying a large std::function would, on every raise.
+            std::shared_ptr<Handler> h = c.slots[i].handler;
+            (*h)(args...);
         }
         if (--c.raising == 0 && c.dead > 0) c.Compact();
     }
@@ -113,7 +122,7 @@ public:
 private:
     struct Slot {
         uint64_t id;
-        Handler handler;
+        std::shared_ptr<Handler> handler;
     };
     struct Core : detail::EventCore {
         std::vector<Slot> slots;

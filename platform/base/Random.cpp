@@ -1,5 +1,6 @@
 #include "platform/base/Random.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantrel {
@@ -14,7 +15,11 @@ std::mt19937& Random::Generator() { return generator; }
 
 void Random::InitState(uint32_t seed) { generator.seed(seed); }
 
-float Random::Range(float min, float max) { return min + (max - min) * Unit(); }
+float Random::Range(float min, float max) {
+    // Rounding in the sum can step just past either end; the ends themselves are in range.
+    float value = min + (max - min) * Unit();
+    return min <= max ? std::clamp(value, min, max) : std::clamp(value, max, min);
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;

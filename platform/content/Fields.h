@@ -66,6 +66,10 @@ struct FieldType {
     size_t (*list_size)(const void*) = nullptr;
     void (*list_resize)(void*, size_t) = nullptr;
     void* (*list_at)(void*, size_t) = nullptr;
+    // An empty list of the same type, and a swap with it: content reads a list aside and keeps it only
+    // when every element is good.
+    std::shared_ptr<void> (*list_make)() = nullptr;
+    void (*list_swap)(void*, void*) = nullptr;
     // Struct
     void (*visit)(void*, Fields&) = nullptr;
     // Asset: loaded by name through its type's loader.
@@ -157,6 +161,10 @@ struct FieldTypeOf<std::vector<T>> {
             f.list_size = [](const void* v) { return static_cast<const std::vector<T>*>(v)->size(); };
             f.list_resize = [](void* v, size_t n) { static_cast<std::vector<T>*>(v)->resize(n); };
             f.list_at = [](void* v, size_t i) -> void* { return &(*static_cast<std::vector<T>*>(v))[i]; };
+            f.list_make = [] { return std::shared_ptr<void>(std::make_shared<std::vector<T>>()); };
+            f.list_swap = [](void* a, void* b) {
+                static_cast<std::vector<T>*>(a)->swap(*static_cast<std::vector<T>*>(b));
+            };
             return f;
         }();
         return t;
@@ -203,7 +211,7 @@ struct FieldTypeOf<Asset<T>> {
             f.copy = [](void* d, const void* s) { *static_cast<Asset<T>*>(d) = *static_cast<const Asset<T>*>(s); };
             f.load_asset = [](void* field, std::string_view name) {
                 auto loaded = T::LoadAsset(name);
-                *static_cast<Asset<T>*>(field) = Asset<T>(loaded);
+                if (loaded) *static_cast<Asset<T>*>(field) = Asset<T>(loaded);
                 return bool(loaded);
             };
             f.asset_name = [](const void* field) -> std::string {

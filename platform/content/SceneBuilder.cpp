@@ -1,6 +1,10 @@
 #include "platform/content/SceneBuilder.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <set>
 #include <unordered_map>
 
@@ -25,6 +29,7 @@ struct SceneBuilder::Parsed {
     std::string label;
     json root;
     bool ok = false;
+    std::string problem;
 };
 
 Prefab::~Prefab() = default;
@@ -42,7 +47,16 @@ struct BuildContext {
     std::vector<PendingFields> pending;
     std::vector<std::unique_ptr<BuildContext>> nested;  // template instances built inside this one
     int errors = 0;
+    // Where the value being read sits ("file: object path .field"), for warnings about nested fields.
+    std::string where;
+    // How deep the object being built sits, and the templates being expanded around it (to refuse a
+    // template that contains itself).
+    int depth = 0;
+    std::vector<std::string> templates;
 };
+
+// Deeper than any scene we make; past it content is broken (or hostile), and deep recursion would crash.
+constexpr int MaxDepth = 100;
 
 std::string Where(const BuildContext& ctx, const GameObject* object, std::string_view field = {}) {
     std::string w = ctx.label;
@@ -51,22 +65,55 @@ std::string Where(const BuildContext& ctx, const GameObject* object, std::string
     return w;
 }
 
+// A JSON number as a float, refusing what a float cannot hold (the conversion would be undefined).
+bool ReadFloat(const json& v, float& out) {
+    if (!v.is_number()) return false;
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > double(std::numeric_limits<float>::max())) return false;
+    out = float(d);
+    return true;
+}
+
+// Writes all n values or, on any bad one, none.
 bool ReadFloats(const json& v, float* out, size_t n) {
+    float read[4];
+    if (n > 4) return false;
     if (v.is_array()) {
         if (v.size() != n) return false;
-        for (size_t i = 0; i < n; ++i) {
-            if (!v[i].is_number()) return false;
-            out[i] = v[i].get<float>();
-        }
-        return true;
-    }
-    if (v.is_object()) {
+        for (size_t i = 0; i < n; ++i)
+            if (!ReadFloat(v[i], read[i])) return false;
+    } else if (v.is_object()) {
         static const char* keys[] = {"x", "y", "z", "w"};
         for (size_t i = 0; i < n; ++i) {
             auto it = v.find(keys[i]);
-            if (it == v.end() || !it->is_number()) return false;
-            out[i] = it->get<float>();
+            if (it == v.end() || !ReadFloat(*it, read[i])) return false;
         }
+    } else {
+        return false;
+    }
+    std::copy(read, read + n, out);
+    return true;
+}
+
+// A JSON number that is a whole number within the range of int.
+bool ReadInt(const json& v, int& out) {
+    if (v.is_number_unsigned()) {
+        if (v.get<uint64_t>() > uint64_t(std::numeric_limits<int>::max())) return false;
+        out = int(v.get<uint64_t>());
+        return true;
+    }
+    if (v.is_number_integer()) {
+        int64_t i = v.get<int64_t>();
+        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
+        out = int(i);
+        return true;
+    }
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (std::floor(d) != d || d < double(std::numeric_limits<int>::min()) ||
+            d > double(std::numeric_limits<int>::max()))
+            return false;
+        out = int(d);
         return true;
     }
     return false;
@@ -78,21 +125,17 @@ bool ReadColor(const json& v, Color& c) {
         if (s.size() != 7 && s.size() != 9) return false;
         if (s[0] != '#') return false;
         unsigned parts[4] = {0, 0, 0, 255};
-        for (size_t i = 0; i < (s.size() - 1) / 2; ++i) {
-            char* end = nullptr;
-            std::string hex = s.substr(1 + i * 2, 2);
-            parts[i] = unsigned(std::strtoul(hex.c_str(), &end, 16));
-            if (!end || *end) return false;
-        }
+        for (size_t i = 1; i < s.size(); ++i)
+            if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+        for (size_t i = 0; i < (s.size() - 1) / 2; ++i)
+            parts[i] = unsigned(std::stoul(s.substr(1 + i * 2, 2), nullptr, 16));
         c = {parts[0] / 255.0f, parts[1] / 255.0f, parts[2] / 255.0f, parts[3] / 255.0f};
         return true;
     }
     if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
         float f[4] = {1, 1, 1, 1};
-        for (size_t i = 0; i < v.size(); ++i) {
-            if (!v[i].is_number()) return false;
-            f[i] = v[i].get<float>();
-        }
+        for (size_t i = 0; i < v.size(); ++i)
+            if (!ReadFloat(v[i], f[i])) return false;
         c = {f[0], f[1], f[2], f[3]};
         return true;
     }
@@ -115,29 +158,23 @@ Object* ResolveId(BuildContext& ctx, const std::string& id) {
 std::string ReadValue(BuildContext& ctx, const json& v, void* address, const FieldType& type) {
     switch (type.kind) {
         case FieldKind::Int:
-            if (v.is_number_integer()) {
-                *static_cast<int*>(address) = v.get<int>();
-                return {};
-            }
-            if (v.is_number_float() && std::floor(v.get<double>()) == v.get<double>()) {
-                *static_cast<int*>(address) = int(v.get<double>());
-                return {};
-            }
-            return "expected an integer";
-        case FieldKind::Float:
-            if (!v.is_number()) return "expected a number";
-            *static_cast<float*>(address) = v.get<float>();
+            if (!ReadInt(v, *static_cast<int*>(address))) return "expected an integer";
             return {};
-        case FieldKind::Bool:
+        case FieldKind::Float:
+            if (!ReadFloat(v, *static_cast<float*>(address))) return "expected a number";
+            return {};
+        case FieldKind::Bool: {
+            int i = -1;
             if (v.is_boolean()) {
                 *static_cast<bool*>(address) = v.get<bool>();
                 return {};
             }
-            if (v.is_number_integer() && (v.get<int>() == 0 || v.get<int>() == 1)) {
-                *static_cast<bool*>(address) = v.get<int>() == 1;
+            if (v.is_number_integer() && ReadInt(v, i) && (i == 0 || i == 1)) {
+                *static_cast<bool*>(address) = i == 1;
                 return {};
             }
             return "expected true or false";
+        }
         case FieldKind::String:
             if (!v.is_string()) return "expected a string";
             *static_cast<std::string*>(address) = v.get<std::string>();
@@ -182,8 +219,8 @@ std::string ReadValue(BuildContext& ctx, const json& v, void* address, const Fie
                 return "unknown value '" + s + "'";
             }
             if (v.is_number_integer()) {
-                int i = v.get<int>();
-                if (i < 0 || size_t(i) >= type.enum_count) return "value out of range";
+                int i = -1;
+                if (!ReadInt(v, i) || i < 0 || size_t(i) >= type.enum_count) return "value out of range";
                 type.set_enum(address, i);
                 return {};
             }
@@ -203,28 +240,40 @@ std::string ReadValue(BuildContext& ctx, const json& v, void* address, const Fie
         }
         case FieldKind::List: {
             if (!v.is_array()) return "expected a list";
-            type.list_resize(address, v.size());
-            std::string first_error;
+            // Read into a list of its own, kept only if every element is good: a bad one leaves the default.
+            std::shared_ptr<void> list = type.list_make();
+            type.list_resize(list.get(), v.size());
+            std::string where = ctx.where;
             for (size_t i = 0; i < v.size(); ++i) {
-                std::string e = ReadValue(ctx, v[i], type.list_at(address, i), *type.element);
-                if (!e.empty() && first_error.empty()) first_error = "[" + std::to_string(i) + "] " + e;
+                ctx.where = where + "[" + std::to_string(i) + "]";
+                std::string e = ReadValue(ctx, v[i], type.list_at(list.get(), i), *type.element);
+                if (!e.empty()) {
+                    ctx.where = where;
+                    return "[" + std::to_string(i) + "] " + e;
+                }
             }
-            return first_error;
+            ctx.where = where;
+            type.list_swap(address, list.get());
+            return {};
         }
         case FieldKind::Struct: {
             if (!v.is_object()) return "expected an object";
             Fields fields;
             type.visit(address, fields);
             std::string first_error;
+            std::string where = ctx.where;
             for (auto& [key, value] : v.items()) {
                 const FieldRef* f = fields.Find(key);
                 if (!f) {
-                    if (first_error.empty()) first_error = "unknown field '" + key + "'";
+                    Log::Warning(
+                        Str(where.empty() ? ctx.label : where, ".", key, ": no such field; skipped"));
                     continue;
                 }
+                ctx.where = where + "." + key;
                 std::string e = ReadValue(ctx, value, f->address, *f->type);
                 if (!e.empty() && first_error.empty()) first_error = key + ": " + e;
             }
+            ctx.where = where;
             return first_error;
         }
         case FieldKind::Asset:
@@ -312,7 +361,9 @@ void ApplyFields(BuildContext& ctx, const json& fields, Component& component) {
                              " has no field '", key, "'; skipped"));
             continue;
         }
+        ctx.where = Where(ctx, &component.gameObject(), key);
         std::string error = ReadValue(ctx, value, f->address, *f->type);
+        ctx.where.clear();
         if (!error.empty()) {
             Log::Error(Str(Where(ctx, &component.gameObject(), key), ": ", error, "; the default stays"));
             ++ctx.errors;
@@ -348,11 +399,21 @@ void ApplyTransform(BuildContext& ctx, const json& node, GameObject& object) {
 }
 
 void ApplyObjectProperties(BuildContext& ctx, const json& node, GameObject& object) {
-    if (auto it = node.find("name"); it != node.end() && it->is_string()) object.SetName(it->get<std::string>());
-    if (auto it = node.find("tag"); it != node.end() && it->is_string()) object.SetTag(it->get<std::string>());
+    for (const char* key : {"name", "tag"}) {
+        auto it = node.find(key);
+        if (it == node.end()) continue;
+        if (!it->is_string()) {
+            Log::Error(Str(Where(ctx, &object, key), ": expected a string")), ++ctx.errors;
+        } else if (key[0] == 'n') {
+            object.SetName(it->get<std::string>());
+        } else {
+            object.SetTag(it->get<std::string>());
+        }
+    }
     if (auto it = node.find("layer"); it != node.end()) {
-        if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() <= 31)
-            object.SetLayer(it->get<int>());
+        int layer = -1;
+        if (ReadInt(*it, layer) && layer >= 0 && layer <= 31)
+            object.SetLayer(layer);
         else
             Log::Error(Str(Where(ctx, &object, "layer"), ": expected a layer 0..31")), ++ctx.errors;
     }
@@ -399,27 +460,54 @@ namespace {
 std::shared_ptr<const Prefab> LoadPrefabCached(std::string_view name);
 }
 
+namespace {
+// Where an object that is not built (yet) would sit, for the message saying why.
+std::string NodeWhere(const BuildContext& ctx, const json& node, const GameObject* parent) {
+    std::string name = node.is_object() ? "(unnamed)" : "(entry)";
+    if (node.is_object())
+        if (auto it = node.find("name"); it != node.end() && it->is_string()) name = it->get<std::string>();
+    return ctx.label + ": " + (parent ? parent->Path() + "/" : std::string()) + name;
+}
+}  // namespace
+
 std::unique_ptr<GameObject> TreeBuilder::Build(BuildContext& ctx, const json& node, GameObject* parent) {
     if (!node.is_object()) {
-        Log::Error(Str(ctx.label, ": an object entry must be a JSON object; skipped"));
+        Log::Error(Str(NodeWhere(ctx, node, parent), ": an object entry must be a JSON object; skipped"));
+        ++ctx.errors;
+        return nullptr;
+    }
+    if (ctx.depth > MaxDepth) {
+        Log::Error(Str(NodeWhere(ctx, node, parent), ": objects nest deeper than ", MaxDepth,
+                       " levels; the rest is skipped"));
         ++ctx.errors;
         return nullptr;
     }
     std::unique_ptr<GameObject> object;
     if (auto it = node.find("template"); it != node.end()) {
         if (!it->is_string()) {
-            Log::Error(Str(ctx.label, ": \"template\" must be a template name; skipped"));
+            Log::Error(
+                Str(NodeWhere(ctx, node, parent), " .template: expected a template name; object skipped"));
             ++ctx.errors;
             return nullptr;
         }
-        auto prefab = LoadPrefabCached(it->get<std::string>());
+        std::string name = it->get<std::string>();
+        if (std::find(ctx.templates.begin(), ctx.templates.end(), name) != ctx.templates.end()) {
+            Log::Error(
+                Str(NodeWhere(ctx, node, parent), ": template '", name, "' contains itself; object skipped"));
+            ++ctx.errors;
+            return nullptr;
+        }
+        auto prefab = LoadPrefabCached(name);
         if (!prefab) {
-            Log::Error(Str(ctx.label, ": missing template '", it->get<std::string>(), "'; object skipped"));
+            Log::Error(Str(NodeWhere(ctx, node, parent), ": missing template '", name, "'; object skipped"));
             ++ctx.errors;
             return nullptr;
         }
         auto nested = std::make_unique<BuildContext>();
         nested->label = "templates/" + prefab->AssetName() + ".json";
+        nested->depth = ctx.depth;
+        nested->templates = ctx.templates;
+        nested->templates.push_back(name);
         object = Build(*nested, prefab->data_->root, parent);
         ctx.errors += nested->errors;
         ctx.nested.push_back(std::move(nested));
@@ -450,8 +538,10 @@ std::unique_ptr<GameObject> TreeBuilder::Build(BuildContext& ctx, const json& no
             Log::Error(Str(Where(ctx, object.get(), "children"), ": expected a list of objects"));
             ++ctx.errors;
         } else {
+            ++ctx.depth;
             for (auto& child : *it)
                 if (auto built = Build(ctx, child, object.get())) AdoptChild(*object, std::move(built));
+            --ctx.depth;
         }
     }
     return object;
@@ -494,7 +584,7 @@ void TreeBuilder::AddComponents(BuildContext& ctx, const json& node, GameObject&
         if (auto id = entry.find("id"); id != entry.end()) {
             if (id->is_string() && ctx.ids.emplace(id->get<std::string>(), component).second) {
             } else {
-                Log::Error(Str(Where(ctx, &object), ": bad or duplicate component id"));
+                Log::Error(Str(Where(ctx, &object, "id"), ": bad or duplicate component id"));
                 ++ctx.errors;
             }
         }
@@ -528,12 +618,15 @@ void TreeBuilder::AttachUnder(std::unique_ptr<GameObject> object, Transform& par
 namespace {
 
 std::shared_ptr<const Prefab> LoadPrefabCached(std::string_view name) {
+    // Keyed by the file's full path: a test (or a tool) that points the content folder elsewhere must not
+    // get the template of the same name from the folder before.
     static std::unordered_map<std::string, std::shared_ptr<const Prefab>> cache;
-    std::string key(name);
+    std::string relative = "templates/" + std::string(name) + ".json";
+    std::string key = Content::PathOf(relative);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    auto text = Content::ReadText("templates/" + key + ".json");
+    auto text = Content::ReadText(relative);
     if (!text) return nullptr;
-    auto prefab = Prefab::FromText(*text, key);
+    auto prefab = Prefab::FromText(*text, std::string(name));
     if (prefab) cache.emplace(key, prefab);
     return prefab;
 }
@@ -563,11 +656,11 @@ bool TreeBuilder::BuildScene(Scene& scene, const json& root, const std::string& 
     // Attach everything first, then wake: an object's Awake may look up any other object of the scene.
     std::vector<GameObject*> order;
     for (auto& o : built) {
-        order.push_back(o.get());
+        if (o->active_self_) order.push_back(o.get());
         o->SetSceneRecursive(&scene);
         scene.roots_.push_back(std::move(o));
     }
-    for (GameObject* o : order) o->RefreshHierarchyActive();
+    GameObject::ActivateTrees(order.data(), order.size());
     return true;
 }
 
@@ -726,15 +819,25 @@ std::shared_ptr<SceneBuilder::Parsed> SceneBuilder::ParseScene(std::string_view 
     auto parsed = std::make_shared<Parsed>();
     parsed->label = "scenes/" + std::string(name) + ".json";
     auto text = Content::ReadText(parsed->label);
-    if (!text) return parsed;
+    if (!text) {
+        parsed->problem = parsed->label + " not found";
+        return parsed;
+    }
     parsed->root = json::parse(*text, nullptr, false);
-    parsed->ok = !parsed->root.is_discarded();
+    if (parsed->root.is_discarded())
+        parsed->problem = parsed->label + ": not valid JSON";
+    else if (!parsed->root.is_object() || !parsed->root.contains("objects") ||
+             !parsed->root["objects"].is_array())
+        parsed->problem = parsed->label + ": a scene is an object with an \"objects\" list";
+    parsed->ok = parsed->problem.empty();
     return parsed;
 }
 
+std::string SceneBuilder::ParseProblem(const Parsed& parsed) { return parsed.problem; }
+
 bool SceneBuilder::BuildParsed(Scene& scene, const Parsed& parsed) {
     if (!parsed.ok) {
-        Log::Error(Str(parsed.label, ": missing or not valid JSON"));
+        Log::Error(parsed.problem);
         return false;
     }
     return TreeBuilder::BuildScene(scene, parsed.root, parsed.label);
@@ -746,6 +849,30 @@ int SceneBuilder::ApplyFieldsText(Component& component, std::string_view text, c
     BuildContext ctx;
     ctx.label = label;
     ApplyFields(ctx, fields, component);
+    return ctx.errors;
+}
+
+int SceneBuilder::ApplyFieldsText(Fields& fields, std::string_view text, const std::string& label) {
+    json object;
+    if (!ParseJson(text, label, object)) return 1;
+    if (!object.is_object()) {
+        Log::Error(Str(label, ": expected an object of fields"));
+        return 1;
+    }
+    BuildContext ctx;
+    ctx.label = label;
+    for (auto& [key, value] : object.items()) {
+        const FieldRef* f = fields.Find(key);
+        if (!f) {
+            Log::Warning(Str(label, " .", key, ": no such field; skipped"));
+            continue;
+        }
+        std::string error = ReadValue(ctx, value, f->address, *f->type);
+        if (!error.empty()) {
+            Log::Error(Str(label, " .", key, ": ", error, "; the default stays"));
+            ++ctx.errors;
+        }
+    }
     return ctx.errors;
 }
 

@@ -42,6 +42,8 @@ public:
     struct Parsed;
     static std::shared_ptr<Parsed> ParseScene(std::string_view name);
     static bool BuildParsed(Scene& scene, const Parsed& parsed);
+    // Why a parsed scene cannot be built (missing, not JSON, not a scene); empty when it can.
+    static std::string ParseProblem(const Parsed& parsed);
 
     static GameObject* Instantiate(const Prefab& prefab, Transform* parent, const glm::vec3* position,
                                    const glm::quat* rotation);
@@ -50,6 +52,9 @@ public:
 
     // Reads a component's fields from a JSON object text (tests and tools); returns the number of errors.
     static int ApplyFieldsText(Component& component, std::string_view json_object, const std::string& label);
+    // The same for a plain object's field list (state behaviours of animator controllers). References cannot
+    // be resolved here, so a reference field is an error.
+    static int ApplyFieldsText(Fields& fields, std::string_view json_object, const std::string& label);
     // The component's content fields as a JSON object text.
     static std::string FieldsJson(Component& component);
 };

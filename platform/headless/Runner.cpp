@@ -2,58 +2,210 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/Log.h"
 #include "platform/content/Content.h"
+#include "platform/content/Json.h"
+#include "platform/headless/DumpSections.h"
+#include "platform/headless/RunnerControls.h"
+#include "platform/headless/RunnerOptions.h"
+#include "platform/headless/Script.h"
 #include "platform/headless/World.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/Scene.h"
+#include "platform/time/Time.h"
 
 namespace vantrel {
 
 namespace {
-void Usage() {
-    std::fprintf(stderr,
-                 "usage: vantrel-headless [--content DIR] [--scene NAME] [--seconds S] [--fps N] [--seed N]\n"
-                 "                        [--prefs PATH]\n");
+
+struct Options {
+    WorldOptions world;
+    std::string scene;
+    double seconds = -1;
+    std::string prefs;
+    std::string script;
+    std::string dump;
+    std::optional<bool> development_build;
+    std::vector<std::pair<const RunnerOptions*, std::string>> extra;
+};
+
+void Usage(FILE* to) {
+    std::fprintf(to,
+                 "usage: vantrel-headless [options]\n"
+                 "  --content DIR    content folder (default ./content)\n"
+                 "  --scene NAME     scene to load (default: game if it exists, else demo)\n"
+                 "  --seconds S      run S seconds after the script (default 10 without a script)\n"
+                 "  --fps N          frames per second of the simulated clock (default 60)\n"
+                 "  --seed N         random seed (default 12345)\n"
+                 "  --prefs PATH     saved-game file (default: the per-user data folder)\n"
+                 "  --script FILE    commands to run, one per line\n"
+                 "  --dump FILE      JSON state dumps, one per line (default stdout)\n"
+                 "  --release        run as a release build (default: a development build)\n"
+                 "  --dev            run as a development build\n"
+                 "%s",
+                 RunnerOptions::Help().c_str());
 }
+
+bool ParseArgs(int argc, char** argv, Options& o, int& exit_code) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "vantrel-headless: %s needs a value\n", a.c_str());
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        auto number = [&](double& out) {
+            std::string s;
+            if (!value(s)) return false;
+            char* end = nullptr;
+            out = std::strtod(s.c_str(), &end);
+            if (!end || *end || s.empty()) {
+                std::fprintf(stderr, "vantrel-headless: %s needs a number, not '%s'\n", a.c_str(), s.c_str());
+                return false;
+            }
+            return true;
+        };
+        double n = 0;
+        bool ok = true;
+        if (a == "--content") ok = value(o.world.content_root);
+        else if (a == "--scene") ok = value(o.scene);
+        else if (a == "--seconds") ok = number(o.seconds) && o.seconds >= 0;
+        else if (a == "--fps") ok = number(n) && n >= 1 && n <= 1000, o.world.fps = int(n);
+        else if (a == "--seed") ok = number(n) && n >= 0, o.world.seed = uint32_t(n);
+        else if (a == "--prefs") ok = value(o.prefs);
+        else if (a == "--script") ok = value(o.script);
+        else if (a == "--dump") ok = value(o.dump);
+        else if (a == "--release") o.development_build = false;
+        else if (a == "--dev") o.development_build = true;
+        else if (const RunnerOptions* extra = RunnerOptions::Find(a)) {
+            std::string v;
+            ok = value(v);
+            if (ok) o.extra.push_back({extra, v});
+        }
+        else if (a == "--help" || a == "-h") {
+            Usage(stdout);
+            exit_code = 0;
+            return false;
+        } else {
+            std::fprintf(stderr, "vantrel-headless: unknown option %s\n", a.c_str());
+            ok = false;
+        }
+        if (!ok) {
+            Usage(stderr);
+            exit_code = 2;
+            return false;
+        }
+    }
+    return true;
+}
+
+class Dumper {
+public:
+    explicit Dumper(FILE* out) : out_(out) {}
+    void Write(World& world) {
+        Json dump = Json::object();
+        dump["t"] = Time::time();
+        dump["time_scale"] = Time::timeScale();
+        dump["scene"] = world.engine().activeScene().name();
+        Json log = Json::array();
+        for (auto& line : capture_.lines()) log.push_back({{"level", Log::LevelName(line.level)}, {"text", line.text}});
+        capture_.Clear();
+        dump["log"] = std::move(log);
+        DumpSections::WriteAll(dump);
+        std::string text = dump.dump(-1, ' ', false, Json::error_handler_t::replace);
+        std::fprintf(out_, "%s\n", text.c_str());
+        std::fflush(out_);
+    }
+    int errors() const { return capture_.Count(LogLevel::Error); }
+
+private:
+    FILE* out_;
+    Log::Capture capture_;
+};
+
 }  // namespace
 
 int RunHeadless(int argc, char** argv) {
-    WorldOptions options;
-    std::string scene = "demo";
-    double seconds = 10;
-    std::string prefs;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&]() -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "vantrel-headless: %s needs a value\n", a.c_str());
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (a == "--content") options.content_root = value();
-        else if (a == "--scene") scene = value();
-        else if (a == "--seconds") seconds = std::atof(value());
-        else if (a == "--fps") options.fps = std::atoi(value());
-        else if (a == "--seed") options.seed = uint32_t(std::strtoul(value(), nullptr, 10));
-        else if (a == "--prefs") prefs = value();
-        else if (a == "--help" || a == "-h") {
-            Usage();
-            return 0;
-        } else {
-            std::fprintf(stderr, "vantrel-headless: unknown option %s\n", a.c_str());
-            Usage();
+    Options o;
+    int exit_code = 0;
+    if (!ParseArgs(argc, argv, o, exit_code)) return exit_code;
+
+    Script script;
+    if (!o.script.empty()) {
+        std::ifstream in(o.script);
+        if (!in) {
+            std::fprintf(stderr, "vantrel-headless: cannot read script %s\n", o.script.c_str());
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!Script::Parse(text.str(), script, error)) {
+            std::fprintf(stderr, "vantrel-headless: %s: %s\n", o.script.c_str(), error.c_str());
             return 2;
         }
     }
-    World world(options);
-    if (!world.LoadScene(scene)) return 1;
-    world.RunSeconds(seconds);
-    std::printf("{\"t\": %.3f, \"scene\": \"%s\", \"objects\": %zu}\n", seconds, scene.c_str(),
-                world.engine().activeScene().ObjectCount());
-    return 0;
+    FILE* out = stdout;
+    if (!o.dump.empty()) {
+        out = std::fopen(o.dump.c_str(), "w");
+        if (!out) {
+            std::fprintf(stderr, "vantrel-headless: cannot write dump file %s\n", o.dump.c_str());
+            return 2;
+        }
+    }
+
+    if (!o.world.content_root.empty()) Content::SetRoot(o.world.content_root);
+    if (o.scene.empty()) o.scene = Content::Exists("scenes/game.json") ? "game" : "demo";
+    std::string prefs = o.prefs.empty() ? PlayerPrefs::DefaultPath() : o.prefs;
+    if (!prefs.empty()) PlayerPrefs::Open(prefs);
+
+    int result = 0;
+    {
+        Dumper dumper(out);
+        World world(o.world);
+        // The runner is a developer's tool: a development build unless told otherwise.
+        RunnerControls::Configure(o.development_build.value_or(true));
+        for (auto& [option, v] : o.extra) {
+            std::string error;
+            if (!option->apply(v, error)) {
+                std::fprintf(stderr, "vantrel-headless: %s %s: %s\n", option->option.c_str(), v.c_str(), error.c_str());
+                result = 2;
+            }
+        }
+        if (result != 0) {
+        } else if (!world.LoadScene(o.scene)) {
+            result = 1;
+        } else {
+            for (const ScriptCommand& c : script.commands) {
+                std::string error;
+                if (c.kind == ScriptCommand::Kind::Wait) {
+                    world.RunSeconds(c.value);
+                } else if (c.kind == ScriptCommand::Kind::Dump) {
+                    dumper.Write(world);
+                } else if (!RunnerControls::Apply(c, error)) {
+                    std::fprintf(stderr, "vantrel-headless: %s line %d: %s\n", o.script.c_str(), c.line, error.c_str());
+                    result = 3;
+                    break;
+                }
+                if (RunnerControls::QuitRequested()) break;
+            }
+            double seconds = o.seconds >= 0 ? o.seconds : (script.commands.empty() ? 10.0 : 0.0);
+            if (result == 0 && !RunnerControls::QuitRequested()) world.RunSeconds(seconds);
+            dumper.Write(world);
+        }
+    }
+    PlayerPrefs::Close();
+    if (out != stdout) std::fclose(out);
+    return result;
 }
 
 }  // namespace vantrel

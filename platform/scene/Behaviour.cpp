@@ -12,6 +12,9 @@ namespace vantrel {
 Behaviour::~Behaviour() {
     if (live_index_ >= 0 && Engine::Current()) Engine::Current()->RemoveLive(*this);
     StopAllRoutines();
+    // Left over: a routine of ours that is running right now (it destroyed this object) and ends when it
+    // next suspends. It must not report back to a behaviour that is gone.
+    for (uint64_t task : tasks_) Scheduler::Get().ForgetOwner(task);
 }
 
 void Behaviour::EngineEnable() {

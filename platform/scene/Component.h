@@ -15,6 +15,16 @@ class Collider;
 struct Collision;
 struct ComponentType;
 
+// The one optional argument of a message bound in content (a button's click calling Play(true)).
+struct MessageArg {
+    enum class Kind { None, Int, Float, Bool, String };
+    Kind kind = Kind::None;
+    int int_value = 0;
+    float float_value = 0;
+    bool bool_value = false;
+    std::string string_value;
+};
+
 class Component : public Object {
 public:
     Component() = default;
@@ -45,6 +55,10 @@ public:
     virtual void Visit(Fields&) {}
     // Messages by name (animation events, SendMessage); return true when handled.
     virtual bool OnMessage(std::string_view) { return false; }
+    // The same with an argument; by default only argument-less messages are handled.
+    virtual bool OnMessageWith(std::string_view message, const MessageArg& arg) {
+        return arg.kind == MessageArg::Kind::None && OnMessage(message);
+    }
 
     virtual void Awake() {}
     virtual void OnEnable() {}

@@ -40,7 +40,7 @@ Engine& Engine::Get() {
 Scene& Engine::activeScene() { return *active_; }
 
 Scene& Engine::ResetActiveScene(const std::string& name) {
-    for (EngineSystem* s : systems_) s->SceneUnloading(*active_);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneUnloading(*active_);
     TearDown(*active_);
     active_ = std::make_unique<Scene>(name);
     return *active_;
@@ -124,7 +124,8 @@ void Engine::Frame(float unscaled_dt) {
     Time::unscaled_time_ += unscaled_dt;
     ++Time::frame_count_;
 
-    for (EngineSystem* s : systems_) s->BeginFrame(unscaled_dt);
+    // Systems are walked by index: services join the engine on first use, which may be inside a hook.
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame(unscaled_dt);
 
     // Fixed steps of scaled time: none while the game is paused.
     physics_accumulator_ += dt;
@@ -134,7 +135,7 @@ void Engine::Frame(float unscaled_dt) {
         FlushStarts();
         Time::in_fixed_step_ = true;
         RunPhase(&Behaviour::FixedUpdate);
-        for (EngineSystem* s : systems_) s->FixedStep(step);
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(step);
         Time::in_fixed_step_ = false;
     }
     if (physics_accumulator_ < 0) physics_accumulator_ = 0;
@@ -142,10 +143,10 @@ void Engine::Frame(float unscaled_dt) {
     FlushStarts();
     RunPhase(&Behaviour::Update);
     Scheduler::Get().ResumeDue(Time::time_, Time::unscaled_time_, Time::frame_count_);
-    for (EngineSystem* s : systems_) s->AfterUpdate(dt);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate(dt);
     FlushStarts();
     RunPhase(&Behaviour::LateUpdate);
-    for (EngineSystem* s : systems_) s->AfterLateUpdate(dt);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterLateUpdate(dt);
 
     FlushDestroyed();
     if (pending_build_) {
@@ -156,7 +157,7 @@ void Engine::Frame(float unscaled_dt) {
         FlushDestroyed();
         OnSceneLoaded.Invoke(scene);
     }
-    for (EngineSystem* s : systems_) s->EndFrame();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame();
     OnFrameEnd.Invoke();
 }
 
@@ -177,8 +178,15 @@ void Engine::DestroyNow(Object* target, bool is_game_object) {
         return;
     }
     auto* c = static_cast<Component*>(target);
+    // Its own callbacks may destroy it (or its object) first.
+    RefBase guard(c);
     c->SetLive(false);
-    if (c->awoken_) c->OnDestroy();
+    if (!guard.GetObject()) return;
+    if (c->awoken_) {
+        c->awoken_ = false;
+        c->OnDestroy();
+        if (!guard.GetObject()) return;
+    }
     c->gameObject().RemoveComponentNow(c);
 }
 
@@ -186,19 +194,23 @@ void Engine::DestroyTree(GameObject& object) {
     RefBase guard(&object);
     if (object.active_in_hierarchy_) object.PropagateActive(false);
     if (guard.Empty()) return;
-    // OnDestroy for the whole tree, parents first, while every object still exists.
-    std::vector<GameObject*> stack{&object};
+    // OnDestroy for the whole tree, parents first, while every object still exists. A handler may destroy
+    // objects of the tree that are still waiting in the stack, so it holds references.
+    std::vector<RefBase> stack{RefBase(&object)};
     while (!stack.empty()) {
-        GameObject* o = stack.back();
+        RefBase entry = stack.back();
         stack.pop_back();
-        for (size_t i = 0; i < o->components_.size(); ++i) {
+        auto* o = static_cast<GameObject*>(entry.GetObject());
+        for (size_t i = 0; o && i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
             if (c->awoken_) {
                 c->awoken_ = false;
                 c->OnDestroy();
             }
+            o = static_cast<GameObject*>(entry.GetObject());
         }
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+        if (!o) continue;
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.emplace_back(it->get());
     }
     if (guard.Empty()) return;
     std::unique_ptr<GameObject> owned;

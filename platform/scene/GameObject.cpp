@@ -114,30 +114,85 @@ void GameObject::RefreshHierarchyActive() {
     if (should != active_in_hierarchy_) PropagateActive(should);
 }
 
+namespace {
+// The objects an activation change is walking, parents first. Callbacks may change activation again, or
+// move and destroy objects, so the walk keeps references rather than child indices. Nested changes use
+// the tail they add, and the buffer is kept, so steady play allocates nothing here.
+std::vector<RefBase>& ChangeList() {
+    static std::vector<RefBase> list;
+    return list;
+}
+}  // namespace
+
 void GameObject::PropagateActive(bool now_active) {
-    active_in_hierarchy_ = now_active;
     if (now_active) {
-        for (size_t i = 0; i < components_.size() && active_in_hierarchy_; ++i) {
-            Component* c = components_[i].get();
+        GameObject* self = this;
+        ActivateTrees(&self, 1);
+    } else {
+        DeactivateTree();
+    }
+}
+
+void GameObject::MarkActive(std::vector<RefBase>& list) {
+    active_in_hierarchy_ = true;
+    list.emplace_back(this);
+    for (auto& child : children_)
+        if (child->active_self_ && !child->active_in_hierarchy_) child->MarkActive(list);
+}
+
+void GameObject::ActivateTrees(GameObject* const* roots, size_t count) {
+    std::vector<RefBase>& list = ChangeList();
+    size_t begin = list.size();
+    for (size_t i = 0; i < count; ++i)
+        if (!roots[i]->active_in_hierarchy_) roots[i]->MarkActive(list);
+    size_t end = list.size();
+    for (size_t i = begin; i < end; ++i) {
+        // Skipped when gone, or already switched off again by an earlier callback.
+        for (size_t k = 0;; ++k) {
+            auto* o = static_cast<GameObject*>(list[i].GetObject());
+            if (!o || !o->active_in_hierarchy_ || k >= o->components_.size()) break;
+            Component* c = o->components_[k].get();
+            RefBase component(c);
             if (!c->awoken_) {
                 c->awoken_ = true;
                 c->Awake();
             }
-            if (active_in_hierarchy_ && c->enabled_) c->SetLive(true);
+            if (component.GetObject() && list[i].GetObject() && o->active_in_hierarchy_ && c->enabled_)
+                c->SetLive(true);
         }
-    } else {
-        for (size_t i = 0; i < components_.size() && !active_in_hierarchy_; ++i) {
-            Component* c = components_[i].get();
+    }
+    list.resize(begin);
+}
+
+void GameObject::CollectActive(std::vector<RefBase>& list) {
+    list.emplace_back(this);
+    for (auto& child : children_)
+        if (child->active_in_hierarchy_) child->CollectActive(list);
+}
+
+void GameObject::DeactivateTree() {
+    std::vector<RefBase>& list = ChangeList();
+    size_t begin = list.size();
+    CollectActive(list);
+    size_t end = list.size();
+    for (size_t i = begin; i < end; ++i) {
+        auto* o = static_cast<GameObject*>(list[i].GetObject());
+        if (!o || !o->active_in_hierarchy_) continue;
+        // Below the first, an object an earlier callback moved under an active parent stays active.
+        bool stays =
+            o->active_self_ && (o->parent_ ? o->parent_->active_in_hierarchy_ : o->scene_ != nullptr);
+        if (i > begin && stays) continue;
+        o->active_in_hierarchy_ = false;
+        for (size_t k = 0;; ++k) {
+            o = static_cast<GameObject*>(list[i].GetObject());
+            if (!o || o->active_in_hierarchy_ || k >= o->components_.size()) break;
+            Component* c = o->components_[k].get();
+            RefBase component(c);
             c->SetLive(false);
-            if (auto* b = dynamic_cast<Behaviour*>(c)) b->StopAllRoutines();
+            if (auto* b = dynamic_cast<Behaviour*>(component.GetObject())) b->StopAllRoutines();
         }
     }
-    // A callback above may have flipped this object again; children follow what it is now.
-    for (size_t i = 0; i < children_.size(); ++i) {
-        GameObject* child = children_[i].get();
-        bool child_should = child->active_self_ && active_in_hierarchy_;
-        if (child_should != child->active_in_hierarchy_) child->PropagateActive(child_should);
-    }
+    list.resize(begin);
 }
 
 void GameObject::SetSceneRecursive(Scene* scene) {
@@ -181,6 +236,12 @@ bool GameObject::SendMessage(std::string_view message) {
         // Disabled behaviours still receive messages, as animation events expect.
         handled |= c->OnMessage(message);
     }
+    return handled;
+}
+
+bool GameObject::SendMessage(std::string_view message, const MessageArg& arg) {
+    bool handled = false;
+    for (size_t i = 0; i < components_.size(); ++i) handled |= components_[i]->OnMessageWith(message, arg);
     return handled;
 }
 

@@ -88,6 +88,7 @@ public:
     // Delivers a named message to every component of this object that handles it.
     // Returns whether any did.
     bool SendMessage(std::string_view message);
+    bool SendMessage(std::string_view message, const MessageArg& arg);
     // The same for this object and all its active descendants.
     void BroadcastMessage(std::string_view message);
 
@@ -115,6 +116,11 @@ private:
     void SetParentInternal(GameObject* new_parent, Scene* new_scene, int sibling_index);
     void RefreshHierarchyActive();
     void PropagateActive(bool now_active);
+    // Switches whole trees on: every object reads as active before the first Awake or OnEnable runs.
+    static void ActivateTrees(GameObject* const* roots, size_t count);
+    void MarkActive(std::vector<RefBase>& list);
+    void DeactivateTree();
+    void CollectActive(std::vector<RefBase>& list);
     void SetSceneRecursive(Scene* scene);
     void RemoveComponentNow(Component* component);
 

@@ -3,8 +3,10 @@
 #include <future>
 #include <vector>
 
+#include "platform/base/Log.h"
 #include "platform/content/SceneBuilder.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/EngineLocal.h"
 #include "platform/scene/Scene.h"
 
 namespace vantrel {
@@ -17,13 +19,20 @@ public:
         std::future<std::shared_ptr<SceneBuilder::Parsed>> parsed;
     };
     std::vector<Load> loads;
-    Engine* engine = nullptr;
 
     void BeginFrame(float) override {
         for (auto it = loads.begin(); it != loads.end();) {
             AsyncOperation& op = *it->op;
             if (it->parsed.valid() && it->parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-                op.parsed_ = it->parsed.get();
+                std::shared_ptr<SceneBuilder::Parsed> parsed = it->parsed.get();
+                // A scene that cannot be built must not tear down the one being played.
+                if (std::string problem = SceneBuilder::ParseProblem(*parsed); !problem.empty()) {
+                    Log::Error(Str("Scene '", op.name_, "' not loaded: ", problem, "; staying in '",
+                                   Engine::Get().activeScene().name(), "'"));
+                    it = loads.erase(it);
+                    continue;
+                }
+                op.parsed_ = std::move(parsed);
                 op.progress_ = 0.9f;
             }
             if (op.parsed_ && op.allowSceneActivation && !op.switch_requested_) {
@@ -44,21 +53,25 @@ public:
 };
 
 namespace {
+// One per engine: loads still running when a world ends must not switch the next world's scene, even when
+// the new engine happens to sit at the old one's address.
 SceneManagerSystem& System() {
-    static SceneManagerSystem system;
-    Engine& e = Engine::Get();
-    if (system.engine != &e) {
-        system.loads.clear();
-        system.engine = &e;
-    }
-    e.AddSystem(&system);
-    return system;
+    static EngineLocal<SceneManagerSystem> system;
+    return system.Get();
 }
 }  // namespace
 
 void SceneManager::LoadScene(std::string_view name) {
     std::string n(name);
-    Engine::Get().RequestSceneSwitch(n, [n](Scene& scene) { SceneBuilder::LoadScene(scene, n); });
+    // Read now, so that a missing or broken scene is refused before the current one is torn down.
+    std::shared_ptr<SceneBuilder::Parsed> parsed = SceneBuilder::ParseScene(n);
+    if (std::string problem = SceneBuilder::ParseProblem(*parsed); !problem.empty()) {
+        Log::Error(
+            Str("Scene '", n, "' not loaded: ", problem, "; staying in '", GetActiveScene().name(), "'"));
+        return;
+    }
+    Engine::Get().RequestSceneSwitch(n,
+                                     [parsed](Scene& scene) { SceneBuilder::BuildParsed(scene, *parsed); });
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {

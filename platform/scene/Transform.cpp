@@ -32,15 +32,20 @@ glm::quat Euler(float x, float y, float z) {
 
 glm::vec3 EulerAngles(const glm::quat& q_in) {
     glm::quat q = glm::normalize(q_in);
-    // Inverse of Y * X * Z: the X angle comes from the rotated forward's height.
+    // Inverse of Y * X * Z: X and Y come from the rotated forward. X is taken with atan2, as asin loses
+    // precision near the verticals; Z is whatever rotation remains once Y and X are undone, so that an
+    // imprecise Y near the verticals is absorbed instead of adding to the error.
     glm::mat3 m = glm::mat3_cast(q);
-    float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
-    float x = std::asin(sx);
+    float level = std::sqrt(m[2][0] * m[2][0] + m[2][2] * m[2][2]);
+    float x = std::atan2(-m[2][1], level);
     float y, z;
-    if (std::abs(sx) < 0.99999f) {
+    if (level > 1e-6f) {
         y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        glm::quat undo = glm::angleAxis(y, glm::vec3(0, 1, 0)) * glm::angleAxis(x, glm::vec3(1, 0, 0));
+        glm::quat rest = glm::inverse(undo) * q;
+        z = 2.0f * std::atan2(rest.z, rest.w);
     } else {
+        // Straight up or down: only Y - Z (or Y + Z) is defined; report it all as Y.
         y = std::atan2(-m[0][2], m[0][0]);
         z = 0;
     }
@@ -179,8 +184,11 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& world_up) {
     if (glm::dot(dir, dir) < 1e-12f) return;
     dir = glm::normalize(dir);
     glm::vec3 up = world_up;
-    // Looking straight along the up vector: pick any other up, as there is no roll to keep.
-    if (std::abs(glm::dot(dir, glm::normalize(up))) > 0.9999f) up = glm::vec3(0, 0, 1);
+    // Looking straight along the up vector (or given no up): pick another up that is not along the view,
+    // as there is no roll to keep.
+    if (glm::dot(up, up) < 1e-12f) up = glm::vec3(0, 1, 0);
+    if (std::abs(glm::dot(dir, glm::normalize(up))) > 0.9999f)
+        up = std::abs(dir.z) < 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     SetRotation(glm::quatLookAtLH(dir, up));
 }
 

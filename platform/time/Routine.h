@@ -14,6 +14,7 @@ class Behaviour;
 namespace detail {
 void* AllocateRoutineFrame(size_t size);
 void FreeRoutineFrame(void* frame, size_t size);
+bool RoutineStopRequested(uint64_t task);
 }  // namespace detail
 
 class Routine {
@@ -28,7 +29,9 @@ public:
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
             std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-                if (auto c = h.promise().continuation) return c;
+                // An inner routine that stopped its task does not hand control back to its caller.
+                auto c = h.promise().continuation;
+                if (c && !detail::RoutineStopRequested(h.promise().task)) return c;
                 return std::noop_coroutine();
             }
             void await_resume() noexcept {}

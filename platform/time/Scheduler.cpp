@@ -137,7 +137,7 @@ void Scheduler::Stop(uint64_t task) {
 }
 
 void Scheduler::Push(std::vector<Wait>& heap, double at, std::coroutine_handle<> h, uint64_t task) {
-    heap.push_back({at, ++seq_, frame_, h, task});
+    heap.push_back({at, ++seq_, Time::frameCount(), h, task});
     std::push_heap(heap.begin(), heap.end(), std::greater<>());
 }
 
@@ -150,30 +150,47 @@ void Scheduler::WaitRealtime(std::coroutine_handle<> h, uint64_t task, float sec
 }
 
 void Scheduler::WaitFrame(std::coroutine_handle<> h, uint64_t task) {
-    next_frame_.push_back({0, ++seq_, frame_, h, task});
+    next_frame_.push_back({0, ++seq_, Time::frameCount(), h, task});
 }
 
 void Scheduler::Drain(std::vector<Wait>& heap, double now, uint64_t frame) {
     // A small tolerance absorbs the rounding of summed frame times (60 frames of 1/60 s make one second).
     constexpr double Tolerance = 1e-6;
+    // A wait made during this frame is due on the next at the earliest. Set it aside rather than stop at
+    // it: it may sit in front of older waits that are due now.
+    not_yet_.clear();
     while (!heap.empty()) {
         const Wait& top = heap.front();
-        if (top.at > now + Tolerance || top.frame >= frame) break;
+        if (top.at > now + Tolerance) break;
         Wait w = top;
         std::pop_heap(heap.begin(), heap.end(), std::greater<>());
         heap.pop_back();
+        if (w.frame >= frame) {
+            not_yet_.push_back(w);
+            continue;
+        }
         Resume(w.handle, w.task);
     }
+    for (const Wait& w : not_yet_) {
+        heap.push_back(w);
+        std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    }
+    not_yet_.clear();
 }
 
 void Scheduler::ResumeDue(double scaled_time, double real_time, uint64_t frame) {
     frame_ = frame;
     scaled_now_ = scaled_time;
     real_now_ = real_time;
+    // Waits made earlier in this frame (in Update, Start or a routine's first step) are for the next one.
     this_frame_.swap(next_frame_);
-    for (const Wait& w : this_frame_) Resume(w.handle, w.task);
+    for (const Wait& w : this_frame_)
+        if (w.frame >= frame) next_frame_.push_back(w);
+    for (const Wait& w : this_frame_)
+        if (w.frame < frame) Resume(w.handle, w.task);
     this_frame_.clear();
-    Drain(scaled_, scaled_time, frame);
+    // No scaled time passes while the game is paused, so no scaled wait ends, not even one of zero seconds.
+    if (Time::timeScale() > 0) Drain(scaled_, scaled_time, frame);
     Drain(realtime_, real_time, frame);
 }
 
@@ -185,6 +202,19 @@ void Scheduler::Clear() {
     next_frame_.clear();
     this_frame_.clear();
 }
+
+void Scheduler::ForgetOwner(uint64_t task) {
+    if (Task* t = Lookup(task)) t->owner = nullptr;
+}
+
+bool Scheduler::StopRequested(uint64_t task) const {
+    const Task* t = Lookup(task);
+    return t && t->stop_requested;
+}
+
+namespace detail {
+bool RoutineStopRequested(uint64_t task) { return Scheduler::Get().StopRequested(task); }
+}  // namespace detail
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
     Scheduler::Get().WaitScaled(h, h.promise().task, seconds);

@@ -29,6 +29,11 @@ public:
     void WaitFrame(std::coroutine_handle<> h, uint64_t task);
 
     size_t RunningCount() const { return running_; }
+    // A routine that asked to stop while running; it ends at its next suspension.
+    bool StopRequested(uint64_t task) const;
+    // The owner is going away while this routine is still on the stack (it destroyed its own object): the
+    // routine ends at its next suspension without reporting back.
+    void ForgetOwner(uint64_t task);
     // Stops everything (used when a world is torn down).
     void Clear();
 
@@ -65,6 +70,7 @@ private:
     std::vector<uint32_t> free_;
     std::vector<Wait> scaled_, realtime_;
     std::vector<Wait> next_frame_, this_frame_;
+    std::vector<Wait> not_yet_;
     uint64_t seq_ = 0;
     uint64_t frame_ = 0;
     double scaled_now_ = 0, real_now_ = 0;

@@ -1,0 +1,407 @@
+// The NPC workload: N NPCs wander, idle or chase a player circling the origin, each a scene object with a
+// per-step behaviour, timed routines and a kinematic body. Prints what one NPC costs per physics step.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/base/Random.h"
+#include "platform/headless/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
+
+// Every heap block the process takes (ours, the standard library's, Bullet's) passes through here, so the
+// measured window can show that steady play allocates nothing.
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* block, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+void __libc_free(void* block);
+
+namespace {
+long heap_allocations = 0;
+}  // namespace
+
+void* malloc(size_t size) {
+    ++heap_allocations;
+    return __libc_malloc(size);
+}
+void* calloc(size_t count, size_t size) {
+    ++heap_allocations;
+    return __libc_calloc(count, size);
+}
+void* realloc(void* block, size_t size) {
+    ++heap_allocations;
+    return __libc_realloc(block, size);
+}
+void* aligned_alloc(size_t alignment, size_t size) {
+    ++heap_allocations;
+    return __libc_memalign(alignment, size);
+}
+void* memalign(size_t alignment, size_t size) {
+    ++heap_allocations;
+    return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, size_t alignment, size_t size) {
+    ++heap_allocations;
+    void* p = __libc_memalign(alignment, size);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+void free(void* block) { __libc_free(block); }
+}
+
+namespace vantrel {
+namespace {
+
+constexpr float Pi = 3.14159265358979f;
+constexpr int NpcLayer = 10;
+constexpr int GroundLayer = 12;
+
+// U(a, b) from the game's one generator, half-open as the workload states it.
+float Uniform(float a, float b) {
+    const float u = float(Random::Generator()() >> 8) * 0x1p-24f;
+    const float v = a + (b - a) * u;
+    return v < b ? v : std::nextafter(b, a);
+}
+float RandF() { return Uniform(0, 1); }
+
+// The rotation about +Y by yaw; its forward axis is (sin yaw, 0, cos yaw).
+glm::quat Heading(float yaw) { return glm::quat(std::cos(yaw * 0.5f), 0, std::sin(yaw * 0.5f), 0); }
+glm::vec3 Forward(const glm::quat& q) { return q * glm::vec3(0, 0, 1); }
+
+struct Tally {
+    long state_timer_fires = 0;
+    long enter_agressive = 0;
+    long calm_down = 0;
+    long fixed_steps = 0;
+    int rays = 0;
+    int ray_hits = 0;
+};
+
+// A point circling the origin at 5 m/s; once a simulated second it casts a ray at the ground near itself.
+class BenchPlayer : public Behaviour {
+public:
+    void FixedUpdate() override {
+        ++step;
+        ++tally->fixed_steps;
+        const float angle = (5.0f / 30.0f) * 0.02f * float(step);
+        transform().SetPosition({30 * std::cos(angle), 0, 30 * std::sin(angle)});
+        if (step % 50 != 0) return;
+        const glm::vec3 p = transform().position();
+        const float x = p.x + Uniform(-10, 10);
+        const float z = p.z + Uniform(-10, 10);
+        RaycastHit hit;
+        ++tally->rays;
+        if (Physics::Raycast({x, 1000, z}, {0, -1, 0}, 2000, hit, Physics::LayerBit(GroundLayer)) && hit.collider &&
+            hit.collider->gameObject().layer() == GroundLayer)
+            ++tally->ray_hits;
+    }
+
+    Tally* tally = nullptr;
+    int step = 0;
+};
+
+enum class NpcState { Idle = 0, Walk = 1, Agressive = 2, Panic = 3 };
+
+// The NPC: idles or walks on a state timer; an aggressive one that comes close chases the player and calms
+// down only when it falls far behind.
+class BenchNpc : public Behaviour {
+public:
+    void Spawn(Transform& player_transform, bool is_agressive, Tally& t) {
+        player = &player_transform;
+        agressive = is_agressive;
+        tally = &t;
+        target_rot = transform().rotation();
+        CheckRange();
+        StartRoutine("cr_RangeCheck", cr_RangeCheck());
+        SetState(NpcState::Idle);
+    }
+
+    void FixedUpdate() override {
+        const float delta = Time::deltaTime();
+        Transform& t = transform();
+        glm::vec3 pos = t.position();
+        glm::quat rot = t.rotation();
+        const glm::vec3 to = player->position() - pos;
+        const float sqr = glm::dot(to, to);
+        anim_rnd = RandF();
+        if (agressive && sqr < distance_agressive && Calm()) SetState(NpcState::Agressive);
+        const float w = std::clamp(delta * rotation_speed, 0.0f, 1.0f);
+        if (state == NpcState::Agressive) {
+            target_rot = Heading(std::atan2(to.x, to.z));
+            rot = glm::slerp(rot, target_rot, w);
+            rot = glm::normalize(glm::quat(rot.w, 0, rot.y, 0));
+            if (!anim_attack_range) pos += Forward(rot) * dash_speed * delta;
+        } else {
+            rot = glm::slerp(rot, target_rot, w);
+            pos += Forward(rot) * speed * delta;
+        }
+        t.SetPositionAndRotation(pos, rot);
+    }
+
+    bool Calm() const { return state == NpcState::Idle || state == NpcState::Walk; }
+
+    void SetState(NpcState s) {
+        state = s;
+        switch (s) {
+            case NpcState::Idle:
+                anim_idle = true;
+                anim_agrro = false;
+                speed = 0;
+                StartStateTimer();
+                break;
+            case NpcState::Walk:
+                anim_idle = false;
+                anim_agrro = false;
+                speed = walk_speed;
+                target_rot = Heading(Uniform(0, 2 * Pi));
+                StartStateTimer();
+                break;
+            case NpcState::Agressive:
+                anim_agrro = true;
+                speed = dash_speed;
+                StopRoutines("cr_StateTimer");
+                ++tally->enter_agressive;
+                break;
+            case NpcState::Panic: break;
+        }
+    }
+
+    void CheckRange() {
+        if (!anim_agrro) return;
+        const float d = glm::length(player->position() - transform().position());
+        if (state == NpcState::Agressive) anim_attack_range = d < attack_range;
+        if (d > calm_down_distance) {
+            ++tally->calm_down;
+            SetState(NpcState::Idle);
+        }
+    }
+
+    float rotation_speed = 5;
+    float walk_speed = 2;
+    float dash_speed = 6;
+    float mobility = 0.6f;
+    float min_state_time = 1;
+    float max_state_time = 3;
+    float distance_agressive = 100;
+    float attack_range = 2;
+    float calm_down_distance = 40;
+    float range_period = 0.6f;
+
+    bool agressive = false;
+    NpcState state = NpcState::Idle;
+    float speed = 0;
+    glm::quat target_rot{1, 0, 0, 0};
+    bool anim_idle = false;
+    bool anim_agrro = false;
+    bool anim_attack_range = false;
+    float anim_rnd = 0;
+    Ref<Transform> player;
+    Tally* tally = nullptr;
+
+private:
+    void StartStateTimer() {
+        StopRoutines("cr_StateTimer");
+        StartRoutine("cr_StateTimer", cr_StateTimer());
+    }
+
+    Routine cr_StateTimer() {
+        co_await WaitForSeconds(Uniform(min_state_time, max_state_time));
+        ++tally->state_timer_fires;
+        SetState(RandF() < mobility ? NpcState::Walk : NpcState::Idle);
+    }
+
+    // Each check waits a full period from when the last one ran.
+    Routine cr_RangeCheck() {
+        for (;;) {
+            co_await WaitForSeconds(range_period);
+            CheckRange();
+        }
+    }
+};
+
+double PeakRssMb() {
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long kb = -1;
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::strtol(line + 6, nullptr, 10);
+        std::fclose(f);
+        if (kb >= 0) return double(kb) / 1024.0;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+int Run(int n, int steps, uint32_t seed) {
+    WorldOptions options;
+    options.fps = 50;
+    options.seed = seed;
+    World world(options);
+    Tally tally;
+
+    Physics::SetGravity({0, 0, 0});
+    // NPCs and the ground pair with nothing.
+    for (int layer = 0; layer < Physics::LayerCount; ++layer) {
+        Physics::IgnoreLayerCollision(NpcLayer, layer);
+        Physics::IgnoreLayerCollision(GroundLayer, layer);
+    }
+
+    GameObject& ground = GameObject::Create("Ground");
+    ground.SetActive(false);
+    ground.SetLayer(GroundLayer);
+    ground.transform().SetPosition({0, -1, 0});
+    ground.AddComponent<BoxCollider>().SetSize({1000, 2, 1000});
+    ground.SetActive(true);
+
+    GameObject& player_object = GameObject::Create("Player");
+    BenchPlayer& player = player_object.AddComponent<BenchPlayer>();
+    player.tally = &tally;
+
+    std::vector<BenchNpc*> npcs;
+    npcs.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const float a = Uniform(0, 2 * Pi);
+        const float r = std::sqrt(Uniform(400, 6400));
+        const float yaw = Uniform(0, 2 * Pi);
+        GameObject& o = GameObject::Create("NPC");
+        o.SetActive(false);
+        o.SetLayer(NpcLayer);
+        o.transform().SetPositionAndRotation({r * std::cos(a), 0, r * std::sin(a)}, Heading(yaw));
+        Rigidbody& body = o.AddComponent<Rigidbody>();
+        body.SetIsKinematic(true);
+        body.SetUseGravity(false);
+        SphereCollider& sphere = o.AddComponent<SphereCollider>();
+        sphere.SetRadius(0.5f);
+        sphere.SetCenter({0, 0.5f, 0});
+        BenchNpc& npc = o.AddComponent<BenchNpc>();
+        o.SetActive(true);
+        npc.Spawn(player_object.transform(), i % 2 == 0, tally);
+        npcs.push_back(&npc);
+    }
+    // Start callbacks belong to spawning, not to the measured steps.
+    world.engine().FlushStarts();
+
+    const long heap_before = heap_allocations;
+    const auto begin = std::chrono::steady_clock::now();
+    long heap_at_half = heap_before;
+    for (int k = 0; k < steps; ++k) {
+        if (k == steps / 2) heap_at_half = heap_allocations;
+        world.RunFrame();
+    }
+    const auto end = std::chrono::steady_clock::now();
+    const long heap_in_window = heap_allocations - heap_before, heap_second_half = heap_allocations - heap_at_half;
+
+    const double us_per_step = std::chrono::duration<double, std::micro>(end - begin).count() / steps;
+    const double ns_per_npc_step = n > 0 ? 1000.0 * us_per_step / n : 0.0;
+    std::printf("vantrel N=%d us_per_step=%.2f ns_per_npc_step=%.1f peak_rss_mb=%.1f\n", n, us_per_step,
+                ns_per_npc_step, PeakRssMb());
+    std::fflush(stdout);
+
+    int counts[4] = {};
+    double distance_sum = 0;
+    const glm::vec3 p = player_object.transform().position();
+    for (BenchNpc* npc : npcs) {
+        ++counts[int(npc->state)];
+        distance_sum += glm::length(p - npc->transform().position());
+    }
+    std::fprintf(stderr,
+                 "checks N=%d: idle=%d walk=%d agressive=%d panic=%d state_timer_fires=%ld enter_agressive=%ld "
+                 "calm_down=%ld ray_hits=%d/%d mean_dist=%.2f fixed_steps=%ld heap_allocations_in_window=%ld "
+                 "(second half %ld)\n",
+                 n, counts[0], counts[1], counts[2], counts[3], tally.state_timer_fires, tally.enter_agressive,
+                 tally.calm_down, tally.ray_hits, tally.rays, n > 0 ? distance_sum / n : 0.0, tally.fixed_steps,
+                 heap_in_window, heap_second_half);
+    const bool ok = tally.fixed_steps == steps && tally.ray_hits == tally.rays;
+    if (!ok) std::fprintf(stderr, "checks N=%d: FAILED (a step was skipped or a ray missed the ground)\n", n);
+    return ok ? 0 : 1;
+}
+
+bool ParseInt(const char* text, long min, long max, long& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+bool ParseList(const char* text, std::vector<int>& out) {
+    out.clear();
+    std::string s(text);
+    size_t start = 0;
+    while (start <= s.size()) {
+        const size_t comma = std::min(s.find(',', start), s.size());
+        long v = 0;
+        if (!ParseInt(s.substr(start, comma - start).c_str(), 0, 1000000, v)) return false;
+        out.push_back(int(v));
+        start = comma + 1;
+    }
+    return !out.empty();
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: npc_workload [--n N[,N...]] [--steps S] [--seed SEED]\n"
+                 "  defaults: --n 100,1000,5000 --steps 3000 --seed 12345\n");
+    return 2;
+}
+
+}  // namespace
+}  // namespace vantrel
+
+int main(int argc, char** argv) {
+    using namespace vantrel;
+    std::vector<int> sizes{100, 1000, 5000};
+    long steps = 3000, seed = 12345;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        bool ok = false;
+        if (arg == "--n" && value) ok = ParseList(value, sizes);
+        else if (arg == "--steps" && value) ok = ParseInt(value, 1, 100000000, steps);
+        else if (arg == "--seed" && value) ok = ParseInt(value, 0, 0xffffffffL, seed);
+        if (!ok) return Usage();
+        ++i;
+    }
+    if (sizes.size() == 1) return Run(sizes[0], int(steps), uint32_t(seed));
+    // One process per size, so each peak memory figure is that size's alone.
+    int status_all = 0;
+    for (int n : sizes) {
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child < 0) {
+            std::perror("fork");
+            status_all |= Run(n, int(steps), uint32_t(seed));
+            continue;
+        }
+        if (child == 0) {
+            const int rc = Run(n, int(steps), uint32_t(seed));
+            std::fflush(nullptr);
+            _exit(rc);
+        }
+        int status = 0;
+        if (waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) status_all = 1;
+    }
+    return status_all;
+}

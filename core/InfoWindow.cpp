@@ -1,0 +1,9 @@
+#include "core/InfoWindow.h"
+
+#include "platform/content/ComponentRegistry.h"
+
+namespace vantrel {
+
+VANTREL_COMPONENT(InfoWindow);
+
+}  // namespace vantrel

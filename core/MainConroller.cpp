@@ -1,0 +1,194 @@
+#include "core/MainConroller.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/InGamePopup.h"
+#include "core/Sounder.h"
+#include "core/StaticData.h"
+#include "creatures/BotController.h"
+#include "creatures/NPCBehaviour.h"
+#include "platform/base/Log.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/rate/RatePrompt.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/time/Time.h"
+
+namespace vantrel {
+
+VANTREL_COMPONENT(MainConroller);
+
+void MainConroller::Visit(Fields& f) {
+    f("MCR", MCR);
+    f("pull", pull);
+    f("popup", popup);
+    f("gold", gold);
+    f("tutorialObj", tutorialObj);
+    f("lose_screen", lose_screen);
+    f("spawn_controller", spawn_controller);
+}
+
+bool MainConroller::OnMessage(std::string_view message) {
+    if (message == "Pause")
+        Pause();
+    else if (message == "Restart")
+        Restart();
+    else if (message == "Menu")
+        Menu();
+    else if (message == "NextLevel")
+        NextLevel();
+    else if (message == "LoadLast")
+        LoadLast();
+    else
+        return false;
+    return true;
+}
+
+bool MainConroller::OnMessageWith(std::string_view message, const MessageArg& arg) {
+    if (message == "Play" && arg.kind == MessageArg::Kind::Bool) {
+        Play(arg.bool_value);
+        return true;
+    }
+    return Behaviour::OnMessageWith(message, arg);
+}
+
+void MainConroller::Awake() {
+    Instance = this;
+    StaticData::Init();
+    if (pull)
+        pull->Init();
+    else
+        Log::Error(Str("MainConroller ", gameObject().Path(), ": no pool; floating texts will not show"));
+    if (spawn_controller) {
+        spawn_controller->Init();
+        kill_reward =
+            spawn_controller->OnDeath.Subscribe([this](NPCBehaviour& npc) { RewardForKill(npc.reward); });
+    }
+
+    // The population (with RewardForKill on its OnDeath), the player, the ally roster and the mission
+    // controller (SetTask(MissionLevel), then MissionComplete on its OnComplete) boot here, in that order.
+    std::string absent;
+    auto note = [&absent](const RefBase& part, const char* what) {
+        if (part.Empty()) absent += absent.empty() ? what : Str(", ", what);
+    };
+    note(spawn_controller, "NPC population");
+    note(player, "player");
+    note(ally_controller, "ally roster");
+    note(task_controller, "mission controller");
+    if (!absent.empty()) Log::Info(Str("MainConroller: the scene boots without: ", absent));
+
+    RefreshGold();
+    if (PlayerPrefs::GetInt("TutorialCompleted") == 0 && tutorialObj) tutorialObj->SendMessage("Show");
+}
+
+void MainConroller::Start() {
+    if (StaticData::MissionLevel == 0) StartRoutine("TimeAds", TimeAds());
+}
+
+Routine MainConroller::TimeAds() {
+    // Scaled time: pauses, the win and lose screens and adverts on screen do not count.
+    for (;;) {
+        co_await WaitForSeconds(AdvertInterval);
+        ShowInterstitial();
+    }
+}
+
+void MainConroller::ShowInterstitial() {
+    ++interstitial_requests;
+}
+
+void MainConroller::Pause() {
+    if (MCR) MCR->Show(false);
+    Time::SetTimeScale(0);
+}
+
+void MainConroller::Play(bool showStick) {
+    if (showStick && MCR) MCR->Show(true);
+    Time::SetTimeScale(1);
+}
+
+void MainConroller::Restart() {
+    Play(true);
+    SceneManager::LoadScene("game");
+}
+
+void MainConroller::Menu() {
+    Play(true);
+    SceneManager::LoadScene("menu");
+}
+
+void MainConroller::NextLevel() {
+    Play(true);
+    // The last mission has no next one: it is played again rather than asking for a mission that is not
+    // there.
+    StaticData::MissionLevel = std::min(StaticData::MissionLevel + 1, StaticData::MissionCount);
+    StaticData::Save();
+    SceneManager::LoadScene("game");
+}
+
+void MainConroller::LoadLast() {
+    // Called from the lose screen, which paused the game: the new scene must not start frozen.
+    Play(true);
+    StaticData::MissionLevel = StaticData::HigestLevel;
+    SceneManager::LoadScene("game");
+}
+
+void MainConroller::RefreshGold() {
+    if (gold) gold->text = std::to_string(StaticData::GoldCurrent);
+}
+
+Transform* MainConroller::PlayerTransform() const {
+    if (auto* c = dynamic_cast<Component*>(player.GetObject())) return &c->transform();
+    GameObject* tagged = GameObject::FindWithTag("Player");
+    return tagged ? &tagged->transform() : nullptr;
+}
+
+void MainConroller::RewardForKill(int reward) {
+    int level_before = StaticData::PlayerLevel;
+    StaticData::AddGold(reward);
+    if (StaticData::PlayerLevel > level_before) {
+        if (popup) popup->Show("Level UP!");
+        if (StaticData::MissionLevel == 0) ShowInterstitial();
+    }
+    if (Sounder::Instance) Sounder::Instance->Play("event", 1);
+    RefreshGold();
+    ShowRewardText(reward);
+}
+
+void MainConroller::ShowRewardText(int reward) {
+    if (!pull) return;
+    GameObject* obj = pull->Pop(InGamePopup::PoolKey);
+    if (!obj) return;
+    InGamePopup* text = obj->GetComponent<InGamePopup>();
+    if (!text) {
+        Log::Error(Str("MainConroller: pool object ", obj->Path(), " has no InGamePopup"));
+        pull->Return(obj, InGamePopup::PoolKey);
+        return;
+    }
+    Transform* anchor = PlayerTransform();
+    glm::vec3 point = anchor ? anchor->position() : glm::vec3(0);
+    glm::quat turn = anchor ? anchor->rotation() : glm::quat(1, 0, 0, 0);
+    text->Show(point, RewardColor, Str("+", reward), 0);
+    obj->transform().SetPosition(obj->transform().position() + turn * RewardTextOffset);
+}
+
+void MainConroller::MissionComplete(int reward) {
+    if (mission_paid) {
+        Log::Info(
+            Str("MainConroller: mission ", StaticData::MissionLevel, " reported complete again; paid once"));
+        return;
+    }
+    mission_paid = true;
+    int mission = StaticData::MissionLevel;
+    if (mission == 1 || mission == 3 || mission == 5) RatePrompt::Show();
+    if (mission == StaticData::HigestLevel && mission < StaticData::MissionCount)
+        StaticData::HigestLevel += 1;
+    // The win screen opens here with the reward once it is in the game.
+    StaticData::AddGold(reward);
+    StaticData::Save();
+    ShowInterstitial();
+}
+
+}  // namespace vantrel

@@ -1,0 +1,84 @@
+#pragma once
+// The game scene's controller: boots the scene in order, pays kill and mission rewards into the progress
+// store, runs the survival advert timer and offers the scene commands the UI buttons call.
+#include <string_view>
+
+#include <glm/vec3.hpp>
+
+#include "core/MonoPull.h"
+#include "core/PopupInfo.h"
+#include "platform/base/Event.h"
+#include "platform/content/Fields.h"
+#include "platform/input/TouchControls.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/ui/Text.h"
+
+namespace vantrel {
+
+class PlayerController;
+class BotController;
+class TaskController;
+class AllyController;
+class WinScreen;
+
+class MainConroller : public Behaviour {
+public:
+    static inline Ref<MainConroller> Instance;
+
+    // Survival asks for an advert every this many seconds of unpaused play.
+    static constexpr float AdvertInterval = 240;
+    static constexpr Color RewardColor{1.0f, 0.92156863f, 0.015686275f, 1.0f};
+    // Where the kill reward's floating text appears, in the player's own axes.
+    static constexpr glm::vec3 RewardTextOffset{0, 4, 8};
+
+    Ref<TouchControls> MCR;
+    Ref<MonoPull> pull;
+    Ref<PopupInfo> popup;
+    Ref<Text> gold;
+    Ref<GameObject> tutorialObj;
+    Ref<GameObject> lose_screen;
+    // Filled from content once their classes exist; until then the scene boots without them.
+    Ref<PlayerController> player;
+    Ref<BotController> spawn_controller;
+    Ref<TaskController> task_controller;
+    Ref<AllyController> ally_controller;
+    Ref<WinScreen> win_screen;
+
+    void Visit(Fields& f) override;
+    bool OnMessage(std::string_view message) override;
+    bool OnMessageWith(std::string_view message, const MessageArg& arg) override;
+    void Awake() override;
+    void Start() override;
+
+    void Pause();
+    void Play(bool showStick);
+    void Restart();
+    void Menu();
+    void NextLevel();
+    void LoadLast();
+
+    // The population's OnDeath handler, given the dead NPC's reward.
+    void RewardForKill(int reward);
+    // The mission controller's OnComplete handler, given the mission's reward. A mission pays once per
+    // scene, however often its completion is reported.
+    void MissionComplete(int reward);
+
+    // Shows GoldCurrent on the HUD.
+    void RefreshGold();
+
+    // Interstitials asked for so far in this scene (the ads manager shows them once it is in the game).
+    int InterstitialRequests() const { return interstitial_requests; }
+
+private:
+    Routine TimeAds();
+    void ShowInterstitial();
+    void ShowRewardText(int reward);
+    Transform* PlayerTransform() const;
+
+    // RewardForKill on the population's OnDeath.
+    Subscription kill_reward;
+    int interstitial_requests = 0;
+    bool mission_paid = false;
+};
+
+}  // namespace vantrel

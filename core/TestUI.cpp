@@ -1,0 +1,60 @@
+#include "core/TestUI.h"
+
+#include "core/MainConroller.h"
+#include "core/StaticData.h"
+#include "platform/base/Log.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/system/Application.h"
+
+namespace vantrel {
+
+VANTREL_COMPONENT(TestUI);
+
+bool TestUI::OnMessage(std::string_view message) {
+    if (message == "GetLvl")
+        GetLvl();
+    else if (message == "GetGold")
+        GetGold();
+    else if (message == "Win")
+        Win();
+    else if (message == "ClearData")
+        ClearData();
+    else if (message == "RefreshPlayer")
+        RefreshPlayer();
+    else
+        return false;
+    return true;
+}
+
+void TestUI::Awake() {
+    if (Application::isDevelopmentBuild()) return;
+    gameObject().SetActive(false);
+    Destroy(&gameObject());
+}
+
+void TestUI::GetLvl() {
+    StaticData::PlayerLevel += 1;
+    StaticData::Save();
+}
+
+void TestUI::GetGold() {
+    StaticData::AddGold(1000);
+}
+
+void TestUI::Win() {
+    // Opens the win screen with the current mission's reward once the win screen and the missions are in.
+    Log::Info("TestUI.Win: this scene has no win screen yet");
+}
+
+void TestUI::ClearData() {
+    StaticData::LoadDefault();
+    if (MainConroller::Instance) MainConroller::Instance->Menu();
+}
+
+void TestUI::RefreshPlayer() {
+    // Refills every need through the player's stats once the player is in the game.
+    Log::Info("TestUI.RefreshPlayer: this scene has no player yet");
+}
+
+}  // namespace vantrel

@@ -1,0 +1,52 @@
+#pragma once
+// A trigger volume that fills the ground around it with pooled objects each time the player enters it, and
+// gives them all back when the player leaves.
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "core/MonoPull.h"
+#include "platform/scene/Behaviour.h"
+
+namespace vantrel {
+
+class SpawnZone : public Behaviour {
+public:
+    // Height above the zone from which the placement ray starts, and how far down it reaches.
+    static constexpr float _aux_height = 100.0f;
+    static constexpr float PlacementRayLength = 500.0f;
+    static constexpr float AttachRayLength = 3000.0f;
+
+    // Objects placed at each entry of the player.
+    int max_objects = 5;
+    float respawn_cd = 0;
+    float activate_radius = 0;
+    float spawn_radius = 10;
+    // Bit per layer that the placement ray may hit.
+    int layer_mask = -1;
+    std::vector<std::string> allowed_objects_keys;
+
+    Ref<MonoPull> pull;
+    std::vector<Ref<GameObject>> objects_spawned;
+
+    void Visit(Fields& f) override;
+    void Start() override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+
+    void Spawn();
+    void Clear();
+    // A point of the ground under the disc around the zone; the world origin when the ray finds none.
+    glm::vec3 GetRndSpawnPosition() const;
+    // A key of allowed_objects_keys, chosen uniformly; empty when there is none.
+    std::string GetRndObject() const;
+    // Moves the zone onto the ground below it, or above it when there is none below.
+    void AttachToGround();
+
+private:
+    static bool IsPlayer(const Collider& other);
+    MonoPull* Pool();
+};
+
+}  // namespace vantrel

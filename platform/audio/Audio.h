@@ -1,0 +1,44 @@
+#pragma once
+// The audio service: the backend that makes the sound, the sources that are live, and the record of clips
+// started (the headless runner's "sounds"). Each frame, after the game's work, it advances every voice by the
+// real frame time and hands the backend their state.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioBackend.h"
+
+namespace vantrel {
+
+class AudioClip;
+class AudioSource;
+
+class Audio {
+public:
+    // A HeadlessAudioBackend until another is set.
+    static AudioBackend& Backend();
+    // Moves every playing voice to the new backend at its current position, then releases the old one.
+    static void SetBackend(std::unique_ptr<AudioBackend> backend);
+
+    // Names of the clips started (Play and PlayOneShot) since the last call, oldest first. The record holds
+    // at most MaxStartedRecord entries between calls; later starts are not recorded.
+    static std::vector<std::string> TakeStartedClips();
+    static constexpr size_t MaxStartedRecord = 4096;
+
+    static size_t LiveSourceCount();
+
+private:
+    friend class AudioSource;
+    friend class AudioListener;
+    friend class AudioSystem;
+    static void Step(double real_dt);
+    static void Register(AudioSource& source);
+    static void Unregister(AudioSource& source);
+    static uint64_t NewVoiceId();
+    static void NoteStarted(const std::shared_ptr<const AudioClip>& clip);
+    static void ListenerChanged();
+};
+
+}  // namespace vantrel

@@ -1,0 +1,29 @@
+#pragma once
+// The audio backend without a device: a voice plays out when the game's clock reaches the clip's end.
+#include <cstddef>
+#include <cstdint>
+#include <unordered_set>
+
+#include "platform/audio/AudioBackend.h"
+
+namespace vantrel {
+
+class HeadlessAudioBackend : public AudioBackend {
+public:
+    void BeginVoice(const AudioVoice& voice) override;
+    bool UpdateVoice(const AudioVoice& voice) override;
+    void StopVoice(uint64_t id) override { voices_.erase(id); }
+    void SetListener(float volume, bool paused) override;
+    void Release() override { voices_.clear(); }
+
+    size_t VoiceCount() const { return voices_.size(); }
+    float listener_volume() const { return listener_volume_; }
+    bool listener_paused() const { return listener_paused_; }
+
+private:
+    std::unordered_set<uint64_t> voices_;
+    float listener_volume_ = 1;
+    bool listener_paused_ = false;
+};
+
+}  // namespace vantrel

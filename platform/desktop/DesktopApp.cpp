@@ -1,0 +1,284 @@
+#include "platform/desktop/DesktopApp.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "platform/ads/AdSdk.h"
+#include "platform/ads/LocalAdSdk.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/HeadlessAudioBackend.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
+#include "platform/content/Content.h"
+#include "platform/content/SceneBuilder.h"
+#include "platform/desktop/AdOverlay.h"
+#include "platform/desktop/DesktopInput.h"
+#include "platform/desktop/DesktopRateDialog.h"
+#include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/OpenAlBackend.h"
+#include "platform/desktop/Screenshot.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/rate/RatePrompt.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/system/Application.h"
+#include "platform/system/ProcessUrlOpener.h"
+#include "platform/time/Time.h"
+#include "platform/ui/EventSystem.h"
+
+namespace vantrel {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// Game time stops while the window is in the background, and the scale the game had comes back after.
+class FocusPause {
+public:
+    void Set(bool background) {
+        if (background == paused_) return;
+        paused_ = background;
+        if (background) {
+            saved_scale_ = Time::timeScale();
+            saved_listener_pause_ = AudioListener::pause();
+            Time::SetTimeScale(0);
+            AudioListener::SetPause(true);
+            Log::Info("Window in the background: game paused");
+        } else {
+            // Unless the game changed them meanwhile, in which case its word stands.
+            if (Time::timeScale() == 0) Time::SetTimeScale(saved_scale_);
+            if (AudioListener::pause()) AudioListener::SetPause(saved_listener_pause_);
+            Log::Info("Window back in front: game resumed");
+        }
+    }
+
+private:
+    bool paused_ = false;
+    float saved_scale_ = 1;
+    bool saved_listener_pause_ = false;
+};
+
+// The content folder: as given, else ./content, else the one a build folder's executable sits two levels
+// under.
+void ChooseContent(const std::string& given) {
+    if (!given.empty()) {
+        Content::SetRoot(given);
+        return;
+    }
+    if (std::getenv("VANTREL_CONTENT") || std::filesystem::is_directory("content/scenes")) return;
+    if (char* base = SDL_GetBasePath()) {
+        std::filesystem::path dir(base);
+        SDL_free(base);
+        for (const char* up : {"../../content", "../content", "content"}) {
+            std::error_code ec;
+            std::filesystem::path candidate = std::filesystem::weakly_canonical(dir / up, ec);
+            if (!ec && std::filesystem::is_directory(candidate / "scenes")) {
+                Content::SetRoot(candidate.string());
+                return;
+            }
+        }
+    }
+}
+
+bool LoadFirstScene(Engine& engine, const std::string& name) {
+    Scene& scene = engine.ResetActiveScene(name);
+    bool ok = SceneBuilder::LoadScene(scene, name);
+    engine.FlushDestroyed();
+    return ok;
+}
+}  // namespace
+
+int DesktopApp::Run() {
+    ChooseContent(options_.content);
+    std::string scene = options_.scene;
+    if (scene.empty()) scene = Content::Exists("scenes/game.json") ? "game" : "demo";
+
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+        Log::Error(Str("SDL does not start: ", SDL_GetError()));
+        return 1;
+    }
+    int exit_code = 0;
+    {
+        DesktopWindow window;
+        WindowOptions wo;
+        wo.width = options_.width;
+        wo.height = options_.height;
+        wo.fullscreen = options_.fullscreen;
+        if (!window.Open(wo)) {
+            SDL_Quit();
+            return 1;
+        }
+        GlRenderer renderer;
+        if (!renderer.Init()) {
+            Log::Error("The renderer does not start; see the lines above");
+            SDL_Quit();
+            return 1;
+        }
+
+        Random::InitState(options_.seed ? *options_.seed : std::random_device{}());
+        if (options_.dev) Application::OverrideDevelopmentBuild(true);
+        Application::SetUrlOpener(std::make_unique<ProcessUrlOpener>());
+        std::string prefs = options_.prefs.empty() ? PlayerPrefs::DefaultPath() : options_.prefs;
+        if (!prefs.empty()) PlayerPrefs::Open(prefs);
+        if (auto al = OpenAlBackend::Open()) Audio::SetBackend(std::move(al));
+
+        auto engine = std::make_unique<Engine>();
+        Animator::SetApplyPoses(true);
+        LocalAdOptions ads = LocalAdOptions::FromSettings();
+        // Here a person closes the advert, with the overlay's button.
+        ads.close_by_itself = false;
+        AdSdk::Install(std::make_unique<LocalAdSdk>(ads));
+        auto rate_dialog = std::make_unique<DesktopRateDialog>();
+        DesktopRateDialog& rate = *rate_dialog;
+        RatePrompt::SetDialog(std::move(rate_dialog));
+        AdOverlay ad_overlay;
+
+        DesktopInput input(window);
+        input.AddOverlay(ad_overlay);
+        input.AddOverlay(rate);
+
+        glm::ivec2 drawable = window.DrawableSize();
+        EventSystem::SetScreenSize(glm::vec2(drawable));
+        if (!LoadFirstScene(*engine, scene)) {
+            Log::Error(Str("Scene '", scene, "' does not load from ", Content::Root()));
+            exit_code = 1;
+        }
+
+        FocusPause pause;
+        bool focused = true, minimised = false;
+        const float period = 1.0f / window.RefreshRate();
+        auto last = Clock::now();
+        float dt = period;
+        int frames = 0;
+        float fps = 0;
+        bool running = exit_code == 0;
+        while (running) {
+            auto frame_start = Clock::now();
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                if (e.type == SDL_QUIT) {
+                    running = false;
+                } else if (e.type == SDL_WINDOWEVENT) {
+                    switch (e.window.event) {
+                        case SDL_WINDOWEVENT_FOCUS_LOST:
+                            focused = false;
+                            input.ReleaseAll();
+                            break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED:
+                            focused = true;
+                            break;
+                        case SDL_WINDOWEVENT_MINIMIZED:
+                        case SDL_WINDOWEVENT_HIDDEN:
+                            minimised = true;
+                            input.ReleaseAll();
+                            break;
+                        case SDL_WINDOWEVENT_RESTORED:
+                        case SDL_WINDOWEVENT_SHOWN:
+                            minimised = false;
+                            break;
+                        default:
+                            break;
+                    }
+                    pause.Set(!focused || minimised);
+                } else if (e.type == SDL_APP_WILLENTERBACKGROUND) {
+                    minimised = true;
+                    input.ReleaseAll();
+                    pause.Set(true);
+                } else if (e.type == SDL_APP_DIDENTERFOREGROUND) {
+                    minimised = false;
+                    pause.Set(!focused);
+                } else {
+                    // Input reaching the window means it is in front, even where no window manager says so.
+                    bool press =
+                        e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN || e.type == SDL_KEYDOWN;
+                    if (press && !focused) {
+                        focused = true;
+                        pause.Set(minimised);
+                    }
+                    input.Handle(e);
+                }
+            }
+            glm::ivec2 size = window.DrawableSize();
+            if (size != drawable && size.x > 0 && size.y > 0) {
+                drawable = size;
+                EventSystem::SetScreenSize(glm::vec2(drawable));
+            }
+
+            // Real time; a long stall (a debugger, a dragged window) counts as one second at most.
+            engine->Frame(std::min(dt, 1.0f));
+            if (Application::quitRequested()) running = false;
+            ++frames;
+            bool last_frame = options_.frames > 0 && frames >= options_.frames;
+
+            if (!minimised && drawable.x > 0 && drawable.y > 0) {
+                renderer.Render(drawable);
+                UiRenderer& ui = renderer.ui();
+                ui.Begin(glm::vec2(drawable));
+                if (ad_overlay.Active()) ad_overlay.Draw(ui, glm::vec2(drawable));
+                if (rate.Active()) rate.Draw(ui, glm::vec2(drawable));
+                if (options_.dev) {
+                    float unit = float(std::min(drawable.x, drawable.y)) / 40.0f;
+                    ui.Label(Str(int(std::lround(fps)), " fps  ", renderer.draw_calls(), " draws"),
+                             {{0, 0}, {float(drawable.x) - unit * 0.5f, float(drawable.y) - unit * 0.5f}},
+                             unit, TextAnchor::UpperRight, Color::Yellow());
+                }
+                ui.End();
+                bool wanted = input.TakeScreenshotRequest();
+                if (last_frame && !options_.screenshot.empty()) {
+                    if (!Screenshot::Save(options_.screenshot, drawable)) exit_code = 1;
+                } else if (wanted) {
+                    bool named = options_.frames == 0 && !options_.screenshot.empty();
+                    Screenshot::Save(named ? options_.screenshot : Screenshot::DefaultName(), drawable);
+                }
+                window.Swap();
+            }
+            if (last_frame) running = false;
+
+            // Where the swap does not wait for the display, the clock does.
+            float target = minimised ? 1.0f / 30.0f : period;
+            auto busy = std::chrono::duration<float>(Clock::now() - frame_start).count();
+            if (busy < target * 0.97f)
+                std::this_thread::sleep_for(std::chrono::duration<float>(target - busy));
+            auto now = Clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            if (dt > 0) fps = fps == 0 ? 1.0f / dt : fps * 0.95f + 0.05f / dt;
+        }
+
+        // Sources stop with the engine, before the device goes.
+        engine.reset();
+        Audio::SetBackend(std::make_unique<HeadlessAudioBackend>());
+        RatePrompt::SetDialog(std::make_unique<HeadlessRateDialog>());
+        Application::SetUrlOpener(nullptr);
+        PlayerPrefs::Close();
+    }
+    SDL_Quit();
+    return exit_code;
+}
+
+int RunDesktop(int argc, char** argv) {
+    std::string error;
+    auto options = DesktopOptions::Parse(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "vantrel: %s\n%s", error.c_str(), DesktopOptions::Usage());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(DesktopOptions::Usage(), stdout);
+        return 0;
+    }
+    Log::SetEcho(true);
+    return DesktopApp(std::move(*options)).Run();
+}
+
+}  // namespace vantrel

@@ -1,0 +1,78 @@
+#pragma once
+// Fonts of content/fonts (TrueType, rasterised with FreeType): one face per font and pixel size, whose glyphs
+// are drawn into a coverage texture the first time text needs them.
+#include <GLES3/gl3.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace vantrel {
+
+struct Glyph {
+    // Pixels of the face: the bitmap's size, its offset from the pen (x right, y up to its top) and the
+    // advance.
+    glm::vec2 size{0.0f};
+    glm::vec2 bearing{0.0f};
+    float advance = 0.0f;
+    glm::vec2 uv_min{0.0f};  // top left of the bitmap in the texture
+    glm::vec2 uv_max{0.0f};
+};
+
+class FontFace {
+public:
+    ~FontFace();
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+
+    int pixel_size() const { return pixel_size_; }
+    float ascender() const { return ascender_; }
+    float line_height() const { return line_height_; }
+    GLuint texture() const { return texture_; }
+    // Rasterised on first use; a character the font lacks gives the font's missing-glyph box.
+    const Glyph& Get(char32_t c);
+
+private:
+    friend class Fonts;
+    FontFace() = default;
+    void* face_ = nullptr;  // FT_Face, kept out of this header
+    int pixel_size_ = 0;
+    float ascender_ = 0, line_height_ = 0;
+    GLuint texture_ = 0;
+    int page_ = 0;
+    int pen_x_ = 1, pen_y_ = 1, row_height_ = 0;
+    bool full_warned_ = false;
+    std::unordered_map<char32_t, Glyph> glyphs_;
+};
+
+class Fonts {
+public:
+    // The font used when a text names none (or one that is not there).
+    static constexpr std::string_view DefaultFont = "DejaVuSans";
+
+    Fonts() = default;
+    ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+
+    // False, with an error line, when FreeType or the default font cannot be had.
+    bool Init();
+    // The face nearest the size of the named font, else of the default font; never null after Init.
+    FontFace* Get(std::string_view name, float pixel_size);
+    static int BucketSize(float pixel_size);
+
+private:
+    const std::vector<unsigned char>* Bytes(const std::string& name);
+    void* library_ = nullptr;  // FT_Library
+    std::map<std::string, std::unique_ptr<std::vector<unsigned char>>, std::less<>> files_;
+    std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> faces_;
+    // Sizes of fonts that would not load, answered by the default font.
+    std::map<std::pair<std::string, int>, FontFace*> aliases_;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,35 @@
+#include "platform/desktop/GlRenderer.h"
+
+#include "platform/render/Camera.h"
+
+namespace vantrel {
+
+GlRenderer::GlRenderer() : scene_(batch_, meshes_, textures_, fonts_), ui_(batch_, textures_, fonts_) {}
+
+bool GlRenderer::Init() {
+    return batch_.Init() && textures_.Init() && fonts_.Init() && scene_.Init();
+}
+
+void GlRenderer::Render(glm::ivec2 size) {
+    glViewport(0, 0, size.x, size.y);
+    Camera::AllCameras(cameras_);
+    draw_calls_ = 0;
+    if (cameras_.empty()) SceneRenderer::ClearEmpty();
+    bool first = true;
+    for (Camera* camera : cameras_) {
+        scene_.Render(*camera, size, first);
+        draw_calls_ += scene_.draw_calls();
+        first = false;
+    }
+    glViewport(0, 0, size.x, size.y);
+    ui_.Begin(glm::vec2(size));
+    ui_.DrawCanvases();
+    ui_.End();
+    // Meshes and pictures nobody holds any more are let go now and then, not every frame.
+    if (++frames_ % 300 == 0) {
+        meshes_.Prune();
+        textures_.Prune();
+    }
+}
+
+}  // namespace vantrel

@@ -1,0 +1,48 @@
+#pragma once
+// Sound through OpenAL Soft: one source per voice, one buffer per clip while any voice plays it, the global
+// volume as the listener's gain. Opening fails softly: without a device the game keeps its silent backend.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/audio/AudioBackend.h"
+
+namespace vantrel {
+
+class OpenAlBackend : public AudioBackend {
+public:
+    // Null, with one warning line, when no device or context can be had.
+    static std::unique_ptr<OpenAlBackend> Open();
+    ~OpenAlBackend() override;
+
+    void BeginVoice(const AudioVoice& voice) override;
+    bool UpdateVoice(const AudioVoice& voice) override;
+    void StopVoice(uint64_t id) override;
+    void SetListener(float volume, bool paused) override;
+    void Release() override;
+
+    size_t VoiceCount() const { return voices_.size(); }
+
+private:
+    OpenAlBackend() = default;
+    struct Voice {
+        unsigned source = 0;
+        const AudioClip* clip = nullptr;
+    };
+    struct Buffer {
+        unsigned id = 0;
+        int users = 0;
+    };
+    unsigned Acquire(const AudioClip& clip);
+    void Unuse(const AudioClip* clip);
+    void Apply(unsigned source, const AudioVoice& voice);
+    void Drop(uint64_t id);
+
+    void* device_ = nullptr;   // ALCdevice
+    void* context_ = nullptr;  // ALCcontext
+    std::unordered_map<uint64_t, Voice> voices_;
+    std::unordered_map<const AudioClip*, Buffer> buffers_;
+    bool warned_sources_ = false;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,141 @@
+#pragma once
+// The GLSL ES 3.00 sources of the renderer's programs. ES 3.00 only, so the same shaders run on phones.
+namespace vantrel::shaders {
+
+// Lit low-poly meshes: flat faces, vertex colours times the material colour, a sun, ambient light and fog.
+inline constexpr const char* MeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_model;
+uniform mat4 u_view_proj;
+uniform mat3 u_normal_mat;
+uniform vec4 u_color;
+out vec3 v_world;
+out vec3 v_normal;
+out vec4 v_color;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = u_normal_mat * a_normal;
+    v_color = a_color * u_color;
+    gl_Position = u_view_proj * world;
+}
+)";
+
+inline constexpr const char* MeshFragment = R"(#version 300 es
+precision highp float;
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_color;
+uniform vec3 u_light_dir;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+uniform float u_unlit;
+uniform vec3 u_camera;
+uniform vec4 u_fog;
+uniform vec3 u_fog_color;
+out vec4 o_color;
+void main() {
+    vec3 n = normalize(v_normal);
+    float sun = max(dot(n, -u_light_dir), 0.0);
+    // A little more ambient from above than from below reads as sky light on low-poly faces.
+    float sky = 0.85 + 0.15 * n.y;
+    vec3 lit = v_color.rgb * (u_ambient * sky + u_light_color * sun);
+    vec3 rgb = mix(lit, v_color.rgb, u_unlit);
+    float fog = u_fog.x > 0.5 ? clamp((distance(v_world, u_camera) - u_fog.y) * u_fog.z, 0.0, 1.0) : 0.0;
+    o_color = vec4(mix(rgb, u_fog_color, fog), v_color.a);
+}
+)";
+
+// The sky: a full-screen triangle at the far plane; each pixel looks up its view direction.
+inline constexpr const char* SkyVertex = R"(#version 300 es
+uniform mat4 u_inv_view_proj;
+out vec3 v_dir;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 far_point = u_inv_view_proj * vec4(p, 1.0, 1.0);
+    vec4 near_point = u_inv_view_proj * vec4(p, -1.0, 1.0);
+    v_dir = far_point.xyz / far_point.w - near_point.xyz / near_point.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* SkyFragment = R"(#version 300 es
+precision highp float;
+in vec3 v_dir;
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+uniform vec3 u_bottom;
+uniform float u_sharpness;
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+uniform float u_sun_cos;
+uniform vec4 u_fog;
+uniform vec3 u_fog_color;
+out vec4 o_color;
+void main() {
+    vec3 d = normalize(v_dir);
+    float t = pow(abs(d.y), 1.0 / u_sharpness);
+    vec3 rgb = mix(u_horizon, d.y >= 0.0 ? u_top : u_bottom, t);
+    if (u_sun_cos < 1.0) {
+        float c = dot(d, u_sun_dir);
+        float disc = smoothstep(u_sun_cos - 0.0015, u_sun_cos + 0.0005, c);
+        float glow = pow(max(c, 0.0), 64.0) * 0.35;
+        rgb = mix(rgb, u_sun_color, clamp(disc + glow, 0.0, 1.0));
+    }
+    // With fog on, the sky near the horizon melts into it, so distant fogged ground meets the sky cleanly.
+    if (u_fog.x > 0.5) rgb = mix(rgb, u_fog_color, (1.0 - smoothstep(0.0, 0.25, abs(d.y))) * 0.85);
+    o_color = vec4(rgb, 1.0);
+}
+)";
+
+// Textured, coloured triangles: the UI, text, sprites and particles. u_mode 0 samples colour, 1 samples a
+// glyph's coverage, 2 draws a soft round spot from the texture coordinates.
+inline constexpr const char* SpriteVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_matrix;
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_world;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    v_world = a_position;
+    gl_Position = u_matrix * vec4(a_position, 1.0);
+}
+)";
+
+inline constexpr const char* SpriteFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_world;
+uniform sampler2D u_texture;
+uniform int u_mode;
+uniform vec3 u_camera;
+uniform vec4 u_fog;
+uniform vec3 u_fog_color;
+out vec4 o_color;
+void main() {
+    vec4 c;
+    if (u_mode == 1) {
+        c = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).r);
+    } else if (u_mode == 2) {
+        float r = length(v_uv * 2.0 - 1.0);
+        c = vec4(v_color.rgb, v_color.a * (1.0 - smoothstep(0.2, 1.0, r)));
+    } else {
+        c = texture(u_texture, v_uv) * v_color;
+    }
+    if (c.a <= 0.002) discard;
+    if (u_fog.x > 0.5) {
+        float fog = clamp((distance(v_world, u_camera) - u_fog.y) * u_fog.z, 0.0, 1.0);
+        c.rgb = mix(c.rgb, u_fog_color, fog);
+    }
+    o_color = c;
+}
+)";
+
+}  // namespace vantrel::shaders

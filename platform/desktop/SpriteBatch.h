@@ -1,0 +1,61 @@
+#pragma once
+// Collects textured, coloured triangles (UI rectangles, glyphs, sprites, particles) and draws them in as few
+// calls as the texture changes allow. Its vertex and index lists are kept between frames, so steady drawing
+// allocates nothing.
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/content/Fields.h"
+#include "platform/desktop/GlProgram.h"
+
+namespace vantrel {
+
+enum class SpriteMode { Texture = 0, Glyph = 1, SoftSpot = 2 };
+
+class SpriteBatch {
+public:
+    SpriteBatch() = default;
+    ~SpriteBatch();
+    SpriteBatch(const SpriteBatch&) = delete;
+    SpriteBatch& operator=(const SpriteBatch&) = delete;
+
+    bool Init();
+
+    struct Vertex {
+        glm::vec3 position;
+        glm::vec2 uv;
+        uint8_t color[4];
+    };
+
+    // Starts a run of drawing with a matrix into clip space; fog applies in world space (3D sprites).
+    void Begin(const glm::mat4& matrix, const glm::vec3& camera = glm::vec3(0.0f),
+               const glm::vec4& fog = glm::vec4(0.0f), const glm::vec3& fog_color = glm::vec3(0.0f));
+    // Texture and mode for what follows; draws what was collected when they change.
+    void Use(GLuint texture, SpriteMode mode);
+    // Corners counter-clockwise from the first; uv in the same order.
+    void Quad(const glm::vec3 p[4], const glm::vec2 uv[4], const Color& color);
+    // An axis-aligned rectangle in the plane z = 0 (screen space).
+    void Rect(glm::vec2 min, glm::vec2 max, glm::vec2 uv_min, glm::vec2 uv_max, const Color& color);
+    void Triangle(const glm::vec3 p[3], const glm::vec2 uv[3], const Color& color);
+    void Flush();
+
+private:
+    void Push(const glm::vec3& p, const glm::vec2& uv, const uint8_t c[4]);
+
+    GlProgram program_;
+    GLint u_matrix_ = -1, u_texture_ = -1, u_mode_ = -1, u_camera_ = -1, u_fog_ = -1, u_fog_color_ = -1;
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    GLuint texture_ = 0;
+    SpriteMode mode_ = SpriteMode::Texture;
+    std::vector<Vertex> vertices_;
+    std::vector<uint32_t> indices_;
+};
+
+}  // namespace vantrel

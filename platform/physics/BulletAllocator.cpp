@@ -1,0 +1,112 @@
+#include "platform/physics/BulletAllocator.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+
+#include <LinearMath/btAlignedAllocator.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VANTREL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define VANTREL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define VANTREL_POISON(p, n) ((void)(p), (void)(n))
+#define VANTREL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace vantrel {
+
+namespace {
+
+constexpr size_t Granule = 16;
+constexpr size_t Classes = 32;  // pooled blocks up to 512 bytes; bigger ones go to the heap each time
+constexpr uint32_t Magic = 0x7e11b0a7;
+
+// Sits right before every block handed out. Class 0 marks a heap block, `offset` bytes past its start.
+struct Header {
+    uint32_t size_class;
+    uint32_t magic;
+    uint64_t offset;
+};
+static_assert(sizeof(Header) == Granule);
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+FreeBlock* free_lists[Classes] = {};
+std::atomic_flag lock = ATOMIC_FLAG_INIT;
+
+struct Guard {
+    Guard() {
+        while (lock.test_and_set(std::memory_order_acquire)) {
+        }
+    }
+    ~Guard() { lock.clear(std::memory_order_release); }
+};
+
+Header* HeaderOf(void* block) {
+    return reinterpret_cast<Header*>(static_cast<char*>(block) - sizeof(Header));
+}
+
+void* Allocate(size_t size, int alignment) {
+    const size_t align = std::max(Granule, size_t(alignment));
+    const size_t size_class = std::max<size_t>(1, (size + Granule - 1) / Granule);
+    if (align == Granule && size_class <= Classes) {
+        {
+            Guard guard;
+            if (FreeBlock* block = free_lists[size_class - 1]) {
+                VANTREL_UNPOISON(block, size_class * Granule);
+                free_lists[size_class - 1] = block->next;
+                return block;
+            }
+        }
+        auto* base = static_cast<char*>(std::aligned_alloc(Granule, (size_class + 1) * Granule));
+        if (!base) std::abort();
+        *reinterpret_cast<Header*>(base) = {uint32_t(size_class), Magic, 0};
+        return base + Granule;
+    }
+    const size_t total = (align + size + align - 1) / align * align;
+    auto* base = static_cast<char*>(std::aligned_alloc(align, total));
+    if (!base) std::abort();
+    *reinterpret_cast<Header*>(base + align - Granule) = {0, Magic, align};
+    return base + align;
+}
+
+void Free(void* block) {
+    if (!block) return;
+    Header* header = HeaderOf(block);
+    // Not ours (allocated before the free lists were in): Bullet's default keeps the real start just before.
+    if (header->magic != Magic) {
+        std::free(reinterpret_cast<void**>(block)[-1]);
+        return;
+    }
+    if (header->size_class == 0) {
+        std::free(static_cast<char*>(block) - header->offset);
+        return;
+    }
+    const size_t size_class = header->size_class;
+    Guard guard;
+    auto* free_block = static_cast<FreeBlock*>(block);
+    free_block->next = free_lists[size_class - 1];
+    free_lists[size_class - 1] = free_block;
+    // Poisoned while it waits, so that a use after free still shows under the address sanitizer.
+    VANTREL_POISON(static_cast<char*>(block) + sizeof(FreeBlock), size_class * Granule - sizeof(FreeBlock));
+}
+
+}  // namespace
+
+bool BulletAllocator::Install() {
+    static const bool installed = [] {
+        btAlignedAllocSetCustomAligned(Allocate, Free);
+        return true;
+    }();
+    return installed;
+}
+
+// Before main, so that no Bullet block can predate the free lists.
+[[maybe_unused]] static const bool bullet_allocator_installed = BulletAllocator::Install();
+
+}  // namespace vantrel

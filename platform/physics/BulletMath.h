@@ -1,0 +1,40 @@
+#pragma once
+// Conversions between our glm vectors and quaternions and Bullet's types, for the physics sources only.
+#include <cmath>
+
+#include <LinearMath/btTransform.h>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+namespace vantrel {
+
+static_assert(sizeof(btScalar) == sizeof(float), "the physics layer expects Bullet in single precision");
+
+inline btVector3 ToBt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline btQuaternion ToBt(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline btTransform ToBt(const glm::vec3& p, const glm::quat& q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
+inline glm::vec3 ToGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline glm::quat ToGlm(const btQuaternion& q) {
+    return glm::quat(q.w(), q.x(), q.y(), q.z());
+}
+
+inline bool AllFinite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool AllFinite(const glm::quat& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+// Shape sizes: Bullet needs a small positive extent even for a degenerate collider.
+inline float ShapeExtent(float v) {
+    return std::isfinite(v) && v > 1e-4f ? v : 1e-4f;
+}
+
+}  // namespace vantrel

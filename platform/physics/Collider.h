@@ -1,0 +1,75 @@
+#pragma once
+// Base of the shapes that collide or, as triggers, report what enters and leaves them. A collider with no
+// Rigidbody on its object or a parent is static, and still follows its transform when code moves it.
+#include <cstdint>
+#include <memory>
+
+#include <glm/vec3.hpp>
+
+#include "platform/physics/Bounds.h"
+#include "platform/scene/Component.h"
+
+class btCollisionObject;
+class btCollisionShape;
+
+namespace vantrel {
+
+class PhysicsWorld;
+class Rigidbody;
+
+class Collider : public Component {
+public:
+    Collider();
+    ~Collider() override;
+
+    bool isTrigger() const { return is_trigger_; }
+    void SetIsTrigger(bool trigger);
+    // The shape's centre in the object's local frame (a height field is placed by its corner instead).
+    glm::vec3 center() const { return center_; }
+    void SetCenter(const glm::vec3& center);
+    // The body that carries this collider: on its object or the nearest parent. Null while static or off.
+    Rigidbody* attachedRigidbody() const { return rigidbody_; }
+    // Where the shape reaches in the world; an empty box at the object while the collider is off.
+    Bounds bounds() const;
+
+    void Visit(Fields& f) override;
+
+protected:
+    void EngineEnable() override;
+    void EngineDisable() override;
+
+    // The shape sized for the object's scale, and where its own origin sits in the object's frame.
+    virtual std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale, glm::vec3& offset) const = 0;
+    // Height fields cannot join a moving body's compound shape; they always keep an object of their own.
+    virtual bool StandsAlone() const { return false; }
+    // Call after a size changes: a live collider rebuilds its shape, an idle one when it next enables.
+    void ShapeChanged();
+
+    glm::vec3 center_{0.0f};
+
+private:
+    friend class PhysicsWorld;
+    friend class Rigidbody;
+
+    bool is_trigger_ = false;
+
+    // Owned by the physics world's bookkeeping while the collider is live.
+    PhysicsWorld* world_ = nullptr;
+    Rigidbody* rigidbody_ = nullptr;
+    Transform* transform_ = nullptr;
+    std::unique_ptr<btCollisionShape> shape_;
+    // Its own collision object, used unless it is part of its rigidbody's compound shape.
+    std::unique_ptr<btCollisionObject> object_;
+    glm::vec3 shape_scale_{1.0f};
+    glm::vec3 offset_{0.0f};
+    uint64_t synced_version_ = 0;
+    int index_ = -1;
+    int layer_ = 0;
+    // Physics steps since code last moved its own object; after a few it sleeps, out of Bullet's updates.
+    int idle_steps_ = 0;
+    bool attached_ = false;
+    bool in_compound_ = false;
+    bool shape_dirty_ = true;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,564 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <cmath>
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/base/Log.h"
+#include "platform/physics/BulletAllocator.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/EngineLocal.h"
+#include "platform/scene/GameObject.h"
+
+namespace vantrel {
+
+namespace {
+
+// What a collision object's user pointer names (user index) and which body it moves with (user index 2).
+constexpr int ColliderKind = 0;
+constexpr int BodyKind = 1;
+constexpr int NoBody = -1;
+
+constexpr int Fixed = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT;
+// A collider of its own that code has not moved for this many steps goes to sleep: Bullet then neither
+// refreshes its box nor shuffles it in the broadphase, and its pairs are tested only against awake partners.
+constexpr int StepsBeforeSleep = 10;
+
+int Group(int layer) {
+    return int(1u << unsigned(layer));
+}
+
+btTransform Offset(const glm::vec3& offset) {
+    return btTransform(btQuaternion::getIdentity(), ToBt(offset));
+}
+
+// The layer matrix (group against mask, both ways), then the pairing rule in PhysicsWorld.h.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        const int body_a = a->getUserIndex2(), body_b = b->getUserIndex2();
+        if (body_a != NoBody && body_a == body_b) return false;
+        const int fa = a->getCollisionFlags(), fb = b->getCollisionFlags();
+        if (!(fa & Fixed) || !(fb & Fixed)) return true;
+        return ((fa | fb) & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
+               (body_a != NoBody || body_b != NoBody);
+    }
+};
+
+}  // namespace
+
+struct PhysicsWorld::Bullet {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+};
+
+PhysicsWorld::PhysicsWorld() : bt_((BulletAllocator::Install(), std::make_unique<Bullet>())) {
+    // How far a box may drift inside its broadphase leaf before the tree is updated (and searched for new
+    // pairs). Bullet's 5 cm means a walking crowd rebuilds leaves nearly every step; half a metre makes the
+    // crowd about three times cheaper, at the price of a few more candidate pairs for the narrow phase.
+    gDbvtMargin = 0.5f;
+    matrix_.fill(~0u);
+    bt_->world.setGravity(ToBt(gravity_));
+    // Bullet refreshes the boxes of awake objects only; asleep ones (static colliders, bodies at rest, bodies
+    // that pair with nothing) keep theirs until code moves them.
+    bt_->world.setForceUpdateAllAabbs(false);
+    bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components outlive the world (tests, shutdown): they keep their Bullet objects and forget the world.
+    contacts_.Clear();
+    auto forget = [](Collider& c) {
+        c.world_ = nullptr;
+        c.rigidbody_ = nullptr;
+        c.attached_ = false;
+        c.in_compound_ = false;
+        c.index_ = -1;
+    };
+    for (Collider* c : standalone_) {
+        bt_->world.removeCollisionObject(c->object_.get());
+        forget(*c);
+    }
+    for (Rigidbody* rb : bodies_) {
+        bt_->world.removeRigidBody(rb->body_.get());
+        for (Collider* c : rb->shape_colliders_) forget(*c);
+        rb->shape_colliders_.clear();
+        while (rb->compound_->getNumChildShapes() > 0)
+            rb->compound_->removeChildShapeByIndex(rb->compound_->getNumChildShapes() - 1);
+        rb->world_ = nullptr;
+        rb->index_ = -1;
+    }
+}
+
+PhysicsWorld& PhysicsWorld::Get() {
+    static EngineLocal<PhysicsWorld> local;
+    return local.Get();
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bullet() {
+    return bt_->world;
+}
+
+void PhysicsWorld::BeginFrame(float) {
+    contacts_.SetUnloadingScene(nullptr);
+}
+void PhysicsWorld::EndFrame() {
+    contacts_.SetUnloadingScene(nullptr);
+}
+void PhysicsWorld::SceneUnloading(Scene& scene) {
+    contacts_.SetUnloadingScene(&scene);
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+    Push(false, true);
+    // Exactly one step of the engine's physics step: the engine does the accumulating.
+    bt_->world.stepSimulation(dt, 0, dt);
+    Pull();
+    contacts_.Collect(*bt_->world.getDispatcher());
+    contacts_.Dispatch();
+}
+
+void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
+    if (!AllFinite(gravity)) {
+        Log::Error("Physics: ignoring a non-finite gravity");
+        return;
+    }
+    gravity_ = gravity;
+    bt_->world.setGravity(ToBt(gravity));
+    // Bullet hands new gravity to awake bodies only; sleeping ones must feel it too.
+    for (Rigidbody* rb : bodies_) {
+        ApplySettings(*rb);
+        if (rb->dynamic()) rb->body_->activate(true);
+    }
+}
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        Log::Error(Str("Physics: layers ", a, " and ", b, " must lie in 0..31"));
+        return;
+    }
+    const std::array<uint32_t, 32> before = matrix_;
+    const uint32_t bit_a = 1u << unsigned(a), bit_b = 1u << unsigned(b);
+    matrix_[size_t(a)] = collide ? matrix_[size_t(a)] | bit_b : matrix_[size_t(a)] & ~bit_b;
+    matrix_[size_t(b)] = collide ? matrix_[size_t(b)] | bit_a : matrix_[size_t(b)] & ~bit_a;
+    if (matrix_ == before) return;
+    // Adding again finds the pairs the new rows allow and drops those they forbid.
+    for (Rigidbody* rb : bodies_)
+        if (rb->layer_ == a || rb->layer_ == b) Readd(*rb);
+    for (Collider* c : standalone_)
+        if (c->layer_ == a || c->layer_ == b) Readd(*c);
+}
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int child_index) {
+    if (!object) return nullptr;
+    if (object->getUserIndex() != BodyKind) return static_cast<Collider*>(object->getUserPointer());
+    const auto& children = static_cast<const Rigidbody*>(object->getUserPointer())->shape_colliders_;
+    if (children.empty()) return nullptr;
+    return child_index >= 0 && size_t(child_index) < children.size() ? children[size_t(child_index)]
+                                                                     : children[0];
+}
+
+glm::vec3 PhysicsWorld::PreStepVelocity(const Rigidbody& body) {
+    return body.pre_step_velocity_;
+}
+
+void PhysicsWorld::Add(Collider& c) {
+    c.world_ = this;
+    c.transform_ = &c.transform();
+    Attach(c, FindBody(c));
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+    Detach(c);
+    c.world_ = nullptr;
+    // Last: the exits run game code, which may even switch this collider on again.
+    contacts_.Forget(c);
+}
+
+void PhysicsWorld::Drop(Collider& c) {
+    Detach(c);
+    c.world_ = nullptr;
+    contacts_.Drop(c);
+}
+
+void PhysicsWorld::Reattach(Collider& c) {
+    // Pairs are kept by collider, so changing how a collider is carried sends no exit or enter by itself.
+    Detach(c);
+    Attach(c, FindBody(c));
+}
+
+void PhysicsWorld::RebuildShape(Collider& c) {
+    if (!c.attached_) return;
+    if (c.in_compound_) {
+        RebuildCompound(*c.rigidbody_, false);
+        return;
+    }
+    std::unique_ptr<btCollisionShape> old = std::move(c.shape_);
+    BuildShape(c, c.transform_->lossyScale());
+    btCollisionObject& o = *c.object_;
+    o.setCollisionShape(c.shape_.get());
+    Place(c);
+    bt_->world.getPairCache()->cleanProxyFromPairs(o.getBroadphaseHandle(), bt_->world.getDispatcher());
+    bt_->world.updateSingleAabb(&o);
+    Wake(c);
+}
+
+void PhysicsWorld::Add(Rigidbody& rb) {
+    rb.world_ = this;
+    rb.transform_ = &rb.transform();
+    rb.id_ = next_body_id_;
+    next_body_id_ = next_body_id_ == 0x7fffffff ? 0 : next_body_id_ + 1;
+    rb.layer_ = rb.gameObject().layer();
+    rb.shape_scale_ = rb.transform_->lossyScale();
+    if (!rb.body_) {
+        // No motion state: Bullet would read a kinematic body's pose from it and undo our teleports.
+        rb.compound_ = std::make_unique<btCompoundShape>(false);
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, rb.compound_.get());
+        rb.body_ = std::make_unique<btRigidBody>(info);
+        rb.body_->setUserPointer(&rb);
+        rb.body_->setUserIndex(BodyKind);
+    }
+    btRigidBody& b = *rb.body_;
+    b.setUserIndex2(rb.id_);
+    rb.synced_position_ = rb.transform_->position();
+    rb.synced_rotation_ = rb.transform_->rotation();
+    const btTransform pose = ToBt(rb.synced_position_, rb.synced_rotation_);
+    b.setWorldTransform(pose);
+    b.setInterpolationWorldTransform(pose);
+    b.clearForces();
+    ConfigureBody(rb);
+    bt_->world.addRigidBody(&b, Group(rb.layer_), int(matrix_[size_t(rb.layer_)]));
+    // After adding: addRigidBody resets a body's gravity to the world's.
+    ApplySettings(rb);
+    if (rb.dynamic()) {
+        b.setLinearVelocity(ToBt(rb.pending_velocity_));
+        b.setAngularVelocity(ToBt(rb.pending_angular_velocity_));
+    }
+    rb.index_ = int(bodies_.size());
+    bodies_.push_back(&rb);
+    rb.synced_version_ = rb.transform_->version();
+    rb.move_position_pending_ = rb.move_rotation_pending_ = rb.moved_ = false;
+    // Colliders already live on this object or below now ride on it.
+    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>())
+        if (c->world_ == this && c->rigidbody_ != &rb && FindBody(*c) == &rb) {
+            Detach(*c);
+            Attach(*c, &rb);
+        }
+}
+
+void PhysicsWorld::Remove(Rigidbody& rb) {
+    rb.world_ = nullptr;
+    scratch_.assign(rb.shape_colliders_.begin(), rb.shape_colliders_.end());
+    for (Collider* c : standalone_)
+        if (c->rigidbody_ == &rb) scratch_.push_back(c);
+    for (Collider* c : scratch_) Detach(*c);
+    bt_->world.removeRigidBody(rb.body_.get());
+    Rigidbody* last = bodies_.back();
+    bodies_[size_t(rb.index_)] = last;
+    last->index_ = rb.index_;
+    bodies_.pop_back();
+    rb.index_ = -1;
+    rb.pending_velocity_ = rb.pending_angular_velocity_ = glm::vec3(0.0f);
+    // Its colliders stay: static now, or carried by a body further up.
+    for (Collider* c : scratch_) Attach(*c, FindBody(*c));
+    scratch_.clear();
+}
+
+void PhysicsWorld::Readd(Rigidbody& rb) {
+    btRigidBody& b = *rb.body_;
+    bt_->world.removeRigidBody(&b);
+    ConfigureBody(rb);
+    bt_->world.addRigidBody(&b, Group(rb.layer_), int(matrix_[size_t(rb.layer_)]));
+    ApplySettings(rb);
+}
+
+void PhysicsWorld::Readd(Collider& c) {
+    btCollisionObject& o = *c.object_;
+    bt_->world.removeCollisionObject(&o);
+    bt_->world.addCollisionObject(&o, Group(c.layer_), int(matrix_[size_t(c.layer_)]));
+    Wake(c);
+}
+
+void PhysicsWorld::Wake(Collider& c) {
+    // Bullet tests a pair only while one side is awake: an object with fresh pairs must be, or pairs it
+    // shares with sleeping bodies would look ended. One that pairs with nothing may sleep for good.
+    const bool inert = Inert(c.layer_);
+    c.idle_steps_ = inert ? StepsBeforeSleep : 0;
+    c.object_->forceActivationState(inert ? ISLAND_SLEEPING : ACTIVE_TAG);
+}
+
+void PhysicsWorld::Refresh(Rigidbody& rb) {
+    if (!rb.body_->isInWorld()) return;
+    bt_->world.getPairCache()->cleanProxyFromPairs(rb.body_->getBroadphaseHandle(),
+                                                   bt_->world.getDispatcher());
+    bt_->world.updateSingleAabb(rb.body_.get());
+    if (!Inert(rb)) rb.body_->activate(true);
+}
+
+bool PhysicsWorld::Inert(const Rigidbody& rb) const {
+    return rb.is_kinematic_ && Inert(rb.layer_);
+}
+
+void PhysicsWorld::UpdateMass(Rigidbody& rb) {
+    if (rb.is_kinematic_) return;
+    btVector3 inertia(0, 0, 0);
+    if (rb.compound_->getNumChildShapes() > 0) rb.compound_->calculateLocalInertia(rb.mass_, inertia);
+    rb.body_->setMassProps(rb.mass_, inertia);
+    rb.body_->updateInertiaTensor();
+}
+
+void PhysicsWorld::ConfigureBody(Rigidbody& rb) {
+    btRigidBody& b = *rb.body_;
+    if (rb.is_kinematic_) {
+        b.setMassProps(0, btVector3(0, 0, 0));
+        // Zero mass marks a body static; a kinematic one is not, or it would pair like a static collider.
+        b.setCollisionFlags((b.getCollisionFlags() & ~Fixed) | btCollisionObject::CF_KINEMATIC_OBJECT);
+        b.setLinearVelocity(btVector3(0, 0, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        b.setCollisionFlags(b.getCollisionFlags() & ~Fixed);
+        UpdateMass(rb);
+    }
+    // Every move wakes a kinematic body; Bullet lets it sleep once it has stood still for a while. A
+    // kinematic body on a layer that pairs with nothing sleeps throughout, out of Bullet's per-step work, and
+    // its box is moved by hand.
+    b.forceActivationState(Inert(rb) ? ISLAND_SLEEPING : ACTIVE_TAG);
+    b.setDeactivationTime(0);
+    b.updateInertiaTensor();
+}
+
+void PhysicsWorld::ApplySettings(Rigidbody& rb) {
+    btRigidBody& b = *rb.body_;
+    // Drag is an exponential rate; Bullet keeps (1 - damping) of the speed per second.
+    b.setDamping(1 - std::exp(-rb.drag_), 1 - std::exp(-rb.angular_drag_));
+    const RigidbodyConstraints& k = rb.constraints_;
+    b.setLinearFactor(
+        btVector3(k.freeze_position_x ? 0 : 1, k.freeze_position_y ? 0 : 1, k.freeze_position_z ? 0 : 1));
+    b.setAngularFactor(
+        btVector3(k.freeze_rotation_x ? 0 : 1, k.freeze_rotation_y ? 0 : 1, k.freeze_rotation_z ? 0 : 1));
+    int flags = b.getFlags();
+    // The gyroscopic term would spin a body about an axis it may not turn on.
+    if (k.freeze_rotation_x || k.freeze_rotation_y || k.freeze_rotation_z)
+        flags &= ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    else
+        flags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    const bool falls = rb.use_gravity_ && rb.dynamic();
+    b.setFlags(falls ? flags & ~BT_DISABLE_WORLD_GRAVITY : flags | BT_DISABLE_WORLD_GRAVITY);
+    b.setGravity(falls ? ToBt(gravity_) : btVector3(0, 0, 0));
+    // Bullet's defaults put a body sliding slower than 0.8 m/s to sleep after two seconds.
+    b.setSleepingThresholds(0.05f, 0.05f);
+}
+
+Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
+    for (GameObject* o = &c.gameObject(); o; o = o->parent())
+        if (Rigidbody* rb = o->GetComponent<Rigidbody>(); rb && rb->world_ == this) return rb;
+    return nullptr;
+}
+
+void PhysicsWorld::BuildShape(Collider& c, const glm::vec3& scale) {
+    glm::vec3 offset(0.0f);
+    std::unique_ptr<btCollisionShape> shape = c.MakeShape(scale, offset);
+    if (!shape) shape = std::make_unique<btEmptyShape>();
+    c.shape_ = std::move(shape);
+    c.offset_ = offset;
+    c.shape_scale_ = scale;
+    c.shape_dirty_ = false;
+}
+
+void PhysicsWorld::Attach(Collider& c, Rigidbody* rb) {
+    const bool compound = rb && &rb->gameObject() == &c.gameObject() && !c.is_trigger_ && !c.StandsAlone();
+    const glm::vec3 scale = compound ? rb->shape_scale_ : c.transform_->lossyScale();
+    if (!c.shape_ || c.shape_dirty_ || scale != c.shape_scale_) BuildShape(c, scale);
+    c.rigidbody_ = rb;
+    c.layer_ = c.gameObject().layer();
+    c.synced_version_ = c.transform_->version();
+    c.attached_ = true;
+    if (compound) {
+        c.in_compound_ = true;
+        c.index_ = int(rb->shape_colliders_.size());
+        rb->shape_colliders_.push_back(&c);
+        rb->compound_->addChildShape(Offset(c.offset_), c.shape_.get());
+        UpdateMass(*rb);
+        Refresh(*rb);
+        return;
+    }
+    if (!c.object_) {
+        c.object_ = std::make_unique<btCollisionObject>();
+        c.object_->setUserPointer(&c);
+        c.object_->setUserIndex(ColliderKind);
+    }
+    btCollisionObject& o = *c.object_;
+    o.setCollisionShape(c.shape_.get());
+    o.setUserIndex2(rb ? rb->id_ : NoBody);
+    int flags = o.getCollisionFlags() & ~(Fixed | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    flags |= rb ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (c.is_trigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o.setCollisionFlags(flags);
+    Place(c);
+    bt_->world.addCollisionObject(&o, Group(c.layer_), int(matrix_[size_t(c.layer_)]));
+    Wake(c);
+    c.index_ = int(standalone_.size());
+    standalone_.push_back(&c);
+}
+
+void PhysicsWorld::Detach(Collider& c) {
+    if (!c.attached_) return;
+    if (c.in_compound_) {
+        Rigidbody& rb = *c.rigidbody_;
+        const int i = c.index_;
+        // Bullet moves the last child into the freed slot; the list follows suit.
+        rb.compound_->removeChildShapeByIndex(i);
+        rb.compound_->recalculateLocalAabb();
+        Collider* last = rb.shape_colliders_.back();
+        rb.shape_colliders_[size_t(i)] = last;
+        last->index_ = i;
+        rb.shape_colliders_.pop_back();
+        UpdateMass(rb);
+        Refresh(rb);
+    } else {
+        bt_->world.removeCollisionObject(c.object_.get());
+        Collider* last = standalone_.back();
+        standalone_[size_t(c.index_)] = last;
+        last->index_ = c.index_;
+        standalone_.pop_back();
+    }
+    c.attached_ = false;
+    c.in_compound_ = false;
+    c.index_ = -1;
+    c.rigidbody_ = nullptr;
+}
+
+void PhysicsWorld::RebuildCompound(Rigidbody& rb, bool rebuild_shapes) {
+    btCompoundShape& compound = *rb.compound_;
+    // Bullet must let go of the old shapes before they are replaced.
+    while (compound.getNumChildShapes() > 0)
+        compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+    for (Collider* c : rb.shape_colliders_) {
+        if (rebuild_shapes || c->shape_dirty_) BuildShape(*c, rb.shape_scale_);
+        compound.addChildShape(Offset(c->offset_), c->shape_.get());
+    }
+    compound.recalculateLocalAabb();
+    UpdateMass(rb);
+    Refresh(rb);
+}
+
+void PhysicsWorld::Place(Collider& c) {
+    const glm::quat r = c.transform_->rotation();
+    const btTransform pose = ToBt(c.transform_->position() + r * c.offset_, r);
+    c.object_->setWorldTransform(pose);
+    c.object_->setInterpolationWorldTransform(pose);
+}
+
+bool PhysicsWorld::CheckPose(const glm::vec3& position, const glm::quat& rotation, const Component& owner) {
+    if (AllFinite(position) && AllFinite(rotation)) return true;
+    if (!bad_pose_reported_) {
+        bad_pose_reported_ = true;
+        Log::Error(Str("Physics: ", owner.gameObject().Path(), " has a non-finite pose; its body stays put"));
+    }
+    return false;
+}
+
+void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
+    btDiscreteDynamicsWorld& bt = bt_->world;
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        Rigidbody& rb = *bodies_[i];
+        btRigidBody& b = *rb.body_;
+        if (const int layer = rb.gameObject().layer(); layer != rb.layer_) {
+            rb.layer_ = layer;
+            Readd(rb);
+        }
+        if (const uint64_t version = rb.transform_->version(); version != rb.synced_version_) {
+            rb.synced_version_ = version;
+            if (const glm::vec3 scale = rb.transform_->lossyScale(); scale != rb.shape_scale_) {
+                rb.shape_scale_ = scale;
+                RebuildCompound(rb, true);
+            }
+            const glm::vec3 p = rb.transform_->position();
+            const glm::quat q = rb.transform_->rotation();
+            if ((p != rb.synced_position_ || q != rb.synced_rotation_) && CheckPose(p, q, rb)) {
+                rb.synced_position_ = p;
+                rb.synced_rotation_ = q;
+                // Moved by code: a teleport, so a kinematic body gets no velocity from it.
+                const btTransform pose = ToBt(p, q);
+                b.setWorldTransform(pose);
+                b.setInterpolationWorldTransform(pose);
+                if (Inert(rb)) {
+                    bt.updateSingleAabb(&b);
+                } else {
+                    b.activate(true);
+                    if (refresh_boxes) bt.updateSingleAabb(&b);
+                }
+            }
+        }
+        if (apply_moves && (rb.move_position_pending_ || rb.move_rotation_pending_)) {
+            btTransform target = b.getWorldTransform();
+            if (rb.move_position_pending_) target.setOrigin(ToBt(rb.move_position_));
+            if (rb.move_rotation_pending_) target.setRotation(ToBt(rb.move_rotation_));
+            rb.move_position_pending_ = rb.move_rotation_pending_ = false;
+            b.setWorldTransform(target);
+            // A kinematic body keeps its old interpolation pose, from which Bullet derives the sweep's
+            // velocity; one that pairs with nothing has no use for a velocity.
+            if (Inert(rb)) {
+                b.setInterpolationWorldTransform(target);
+                bt.updateSingleAabb(&b);
+            } else {
+                if (rb.dynamic()) b.setInterpolationWorldTransform(target);
+                b.activate(true);
+            }
+            rb.moved_ = true;
+        }
+        if (rb.dynamic()) rb.pre_step_velocity_ = ToGlm(b.getLinearVelocity());
+    }
+    for (size_t i = 0; i < standalone_.size(); ++i) {
+        Collider& c = *standalone_[i];
+        if (const int layer = c.gameObject().layer(); layer != c.layer_) {
+            c.layer_ = layer;
+            Readd(c);
+        }
+        btCollisionObject& o = *c.object_;
+        const uint64_t version = c.transform_->version();
+        if (version == c.synced_version_) {
+            if (c.idle_steps_ < StepsBeforeSleep && ++c.idle_steps_ == StepsBeforeSleep)
+                o.forceActivationState(ISLAND_SLEEPING);
+            continue;
+        }
+        c.synced_version_ = version;
+        if (c.transform_->lossyScale() != c.shape_scale_) RebuildShape(c);
+        if (!CheckPose(c.transform_->position(), c.transform_->rotation(), c)) continue;
+        Place(c);
+        if (Inert(c.layer_)) {
+            bt.updateSingleAabb(&o);
+        } else {
+            Wake(c);
+            if (refresh_boxes) bt.updateSingleAabb(&o);
+        }
+    }
+}
+
+void PhysicsWorld::Pull() {
+    for (Rigidbody* rb : bodies_) {
+        const btRigidBody& b = *rb->body_;
+        if (rb->dynamic() ? !b.isActive() : !rb->moved_) continue;
+        rb->moved_ = false;
+        const btTransform& pose = b.getWorldTransform();
+        rb->synced_position_ = ToGlm(pose.getOrigin());
+        rb->synced_rotation_ = ToGlm(pose.getRotation());
+        rb->transform_->SetPositionAndRotation(rb->synced_position_, rb->synced_rotation_);
+        // The body put it there: not a move by code.
+        rb->synced_version_ = rb->transform_->version();
+    }
+}
+
+}  // namespace vantrel

@@ -1,0 +1,102 @@
+#pragma once
+// The physics service of one engine: owns the Bullet world, keeps bodies and transforms in step, steps once
+// per physics step and hands the contacts to the ContactTracker. Joins the current engine on first use.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/physics/ContactTracker.h"
+#include "platform/scene/Engine.h"
+
+class btCollisionObject;
+class btDiscreteDynamicsWorld;
+
+namespace vantrel {
+
+class Collider;
+class Rigidbody;
+
+// Each step: transforms moved by code go to their bodies, Bullet steps exactly once by the engine's step,
+// moving bodies write their poses back, then the callbacks go out.
+//
+// Pairing rule: two colliders meet when the layer matrix allows their layers, they belong to different
+// bodies, and either one of them is on a dynamic body, or one is a trigger and at least one has a Rigidbody
+// (kinematic counts). So static-static and kinematic-static solids never pair, and a trigger needs a body.
+class PhysicsWorld : public EngineSystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    static PhysicsWorld& Get();
+
+    void BeginFrame(float unscaled_dt) override;
+    void FixedStep(float dt) override;
+    void EndFrame() override;
+    void SceneUnloading(Scene& scene) override;
+
+    glm::vec3 gravity() const { return gravity_; }
+    void SetGravity(const glm::vec3& gravity);
+    uint32_t LayerMask(int layer) const { return layer >= 0 && layer < 32 ? matrix_[size_t(layer)] : 0u; }
+    void SetLayerCollision(int a, int b, bool collide);
+    // Pushes transforms moved by code to their bodies and their boxes now.
+    void SyncTransforms() { Push(true, false); }
+
+    btDiscreteDynamicsWorld& bullet();
+    // The collider behind a collision object Bullet reports; for a rigidbody, its compound child.
+    static Collider* ColliderOf(const btCollisionObject* object, int child_index);
+    static glm::vec3 PreStepVelocity(const Rigidbody& body);
+
+    size_t BodyCount() const { return bodies_.size(); }
+    size_t StandaloneCount() const { return standalone_.size(); }
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    struct Bullet;
+
+    void Add(Collider& c);
+    void Remove(Collider& c);
+    void Drop(Collider& c);
+    void Reattach(Collider& c);
+    void RebuildShape(Collider& c);
+    void Add(Rigidbody& rb);
+    void Remove(Rigidbody& rb);
+    void Readd(Rigidbody& rb);
+    void UpdateMass(Rigidbody& rb);
+
+    void Attach(Collider& c, Rigidbody* rb);
+    void Detach(Collider& c);
+    void BuildShape(Collider& c, const glm::vec3& scale);
+    Rigidbody* FindBody(const Collider& c) const;
+    void Readd(Collider& c);
+    void Wake(Collider& c);
+    void Refresh(Rigidbody& rb);
+    // Objects on a layer that pairs with nothing never need the narrow phase.
+    bool Inert(int layer) const { return matrix_[size_t(layer)] == 0; }
+    bool Inert(const Rigidbody& rb) const;
+    void Place(Collider& c);
+    void RebuildCompound(Rigidbody& rb, bool rebuild_shapes);
+    void ConfigureBody(Rigidbody& rb);
+    void ApplySettings(Rigidbody& rb);
+    bool CheckPose(const glm::vec3& position, const glm::quat& rotation, const Component& owner);
+    void Push(bool refresh_boxes, bool apply_moves);
+    void Pull();
+
+    std::unique_ptr<Bullet> bt_;
+    ContactTracker contacts_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<Collider*> standalone_;
+    std::vector<Collider*> scratch_;
+    std::array<uint32_t, 32> matrix_;
+    glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
+    int next_body_id_ = 0;
+    bool bad_pose_reported_ = false;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,127 @@
+#pragma once
+// Moves its object under gravity, forces and contacts (dynamic), or exactly where code puts it (kinematic).
+// Its solid shape is the non-trigger colliders on its own object.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/content/Fields.h"
+#include "platform/scene/Component.h"
+
+class btCompoundShape;
+class btRigidBody;
+
+namespace vantrel {
+
+class Collider;
+class PhysicsWorld;
+
+// Axes a dynamic body may not move along or turn about, in world space.
+struct RigidbodyConstraints {
+    bool freeze_position_x = false;
+    bool freeze_position_y = false;
+    bool freeze_position_z = false;
+    bool freeze_rotation_x = false;
+    bool freeze_rotation_y = false;
+    bool freeze_rotation_z = false;
+    void Visit(Fields& f);
+};
+
+enum class ForceMode {
+    Force,           // newtons, spread over the step, scaled by 1/mass
+    Impulse,         // newton-seconds, at once, scaled by 1/mass
+    VelocityChange,  // metres per second, at once, whatever the mass
+    Acceleration     // metres per second squared, spread over the step, whatever the mass
+};
+
+// Triggers, and colliders on child objects, ride along with the body and count as carried by it, but a solid
+// collider on a child does not hold the body up: put the colliders that carry a body on its own object.
+class Rigidbody : public Component {
+public:
+    Rigidbody();
+    ~Rigidbody() override;
+
+    glm::vec3 velocity() const;
+    void SetVelocity(const glm::vec3& velocity);
+    // Radians per second.
+    glm::vec3 angularVelocity() const;
+    void SetAngularVelocity(const glm::vec3& velocity);
+    bool useGravity() const { return use_gravity_; }
+    void SetUseGravity(bool use);
+    bool isKinematic() const { return is_kinematic_; }
+    void SetIsKinematic(bool kinematic);
+    float mass() const { return mass_; }
+    void SetMass(float mass);
+    // Share of linear (angular) speed lost per second, as an exponential rate.
+    float drag() const { return drag_; }
+    void SetDrag(float drag);
+    float angularDrag() const { return angular_drag_; }
+    void SetAngularDrag(float drag);
+    const RigidbodyConstraints& constraints() const { return constraints_; }
+    void SetConstraints(const RigidbodyConstraints& constraints);
+
+    // Ignored by kinematic bodies, which go where code puts them.
+    void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
+    // Moves the body during the next physics step: a kinematic body sweeps there (pushing what it meets), a
+    // dynamic one is placed there. The transform follows after the step.
+    void MovePosition(const glm::vec3& position);
+    void MoveRotation(const glm::quat& rotation);
+    // The body's pose as of the last physics step (the transform's while the body is off).
+    glm::vec3 position() const;
+    glm::quat rotation() const;
+
+    void Sleep();
+    void WakeUp();
+    bool IsSleeping() const;
+
+    void Visit(Fields& f) override;
+
+protected:
+    void EngineEnable() override;
+    void EngineDisable() override;
+
+private:
+    friend class Collider;
+    friend class PhysicsWorld;
+
+    bool dynamic() const { return !is_kinematic_; }
+    // Content can hold any number; a body needs positive mass and non-negative drag.
+    void Sanitize();
+
+    float mass_ = 1;
+    float drag_ = 0;
+    float angular_drag_ = 0.05f;
+    bool use_gravity_ = true;
+    bool is_kinematic_ = false;
+    RigidbodyConstraints constraints_;
+
+    // Owned by the physics world's bookkeeping while the body is live.
+    PhysicsWorld* world_ = nullptr;
+    Transform* transform_ = nullptr;
+    std::unique_ptr<btCompoundShape> compound_;
+    std::unique_ptr<btRigidBody> body_;
+    // The colliders of the compound, in child order.
+    std::vector<Collider*> shape_colliders_;
+    glm::vec3 pending_velocity_{0.0f};
+    glm::vec3 pending_angular_velocity_{0.0f};
+    glm::vec3 pre_step_velocity_{0.0f};
+    glm::vec3 move_position_{0.0f};
+    glm::quat move_rotation_{1, 0, 0, 0};
+    glm::vec3 shape_scale_{1.0f};
+    // The pose body and transform last agreed on: code that writes the same pose again moves nothing.
+    glm::vec3 synced_position_{0.0f};
+    glm::quat synced_rotation_{1, 0, 0, 0};
+    uint64_t synced_version_ = 0;
+    int index_ = -1;
+    int id_ = -1;
+    int layer_ = 0;
+    bool move_position_pending_ = false;
+    bool move_rotation_pending_ = false;
+    // A kinematic body moved by MovePosition/MoveRotation writes its pose back after the step.
+    bool moved_ = false;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,118 @@
+#include "platform/rate/RatePrompt.h"
+
+#include <charconv>
+#include <chrono>
+#include <string>
+
+#include "platform/base/Log.h"
+#include "platform/headless/DumpSections.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/system/Application.h"
+#include "platform/system/Settings.h"
+
+namespace vantrel {
+namespace {
+
+struct State {
+    std::unique_ptr<RateDialog> dialog = std::make_unique<HeadlessRateDialog>();
+    std::function<int64_t()> clock;
+    int offers = 0;
+    // Counts dialogs put up, so an answer that comes twice or for an old dialog is ignored.
+    uint64_t open = 0;
+    uint64_t serial = 0;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+int64_t Now() {
+    if (S().clock) return S().clock();
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// The record: "rated", "never", or "later:<seconds since 1970>". The time is text because the store's ints
+// are 32 bits.
+bool Allowed() {
+    std::string record = PlayerPrefs::GetString(RatePrompt::PrefsKey);
+    if (record.empty()) return true;
+    if (record == "rated" || record == "never") return false;
+    if (record.starts_with("later:")) {
+        int64_t when = 0;
+        const char* first = record.data() + 6;
+        const char* last = record.data() + record.size();
+        auto [end, ec] = std::from_chars(first, last, when);
+        if (ec == std::errc() && end == last && first != last) {
+            double hours = Settings::GetNumber("rate.later_interval_hours", RatePrompt::DefaultLaterHours);
+            int64_t since = Now() - when;
+            // A clock set back before the answer would otherwise keep the prompt away for as long again.
+            return since < 0 || double(since) >= hours * 3600.0;
+        }
+    }
+    Log::Warning(Str("rate prompt: unreadable record in '", RatePrompt::PrefsKey, "'; starting afresh"));
+    return true;
+}
+
+void Answer(uint64_t serial, RateChoice choice) {
+    if (S().open != serial) return;
+    S().open = 0;
+    switch (choice) {
+        case RateChoice::Rate: {
+            PlayerPrefs::SetString(RatePrompt::PrefsKey, "rated");
+            std::string url = Settings::GetString(Settings::StoreUrl);
+            if (size_t at = url.find("{0}"); at != std::string::npos)
+                url.replace(at, 3, Application::identifier());
+            if (url.empty())
+                Log::Warning(
+                    Str("rate prompt: no store address in the settings ('", Settings::StoreUrl, "')"));
+            else
+                Application::OpenURL(url);
+            break;
+        }
+        case RateChoice::Later:
+            PlayerPrefs::SetString(RatePrompt::PrefsKey, Str("later:", Now()));
+            break;
+        case RateChoice::Never:
+            PlayerPrefs::SetString(RatePrompt::PrefsKey, "never");
+            break;
+    }
+    PlayerPrefs::Save();
+}
+
+}  // namespace
+
+bool RatePrompt::Show() {
+    State& s = S();
+    if (s.open || !Allowed()) return false;
+    uint64_t serial = ++s.serial;
+    s.open = serial;
+    ++s.offers;
+    s.dialog->Present([serial](RateChoice choice) { Answer(serial, choice); });
+    return true;
+}
+
+int RatePrompt::Offers() {
+    return S().offers;
+}
+
+void RatePrompt::SetDialog(std::unique_ptr<RateDialog> dialog) {
+    S().dialog = dialog ? std::move(dialog) : std::make_unique<HeadlessRateDialog>();
+    S().open = 0;
+}
+
+void RatePrompt::SetClock(std::function<int64_t()> now) {
+    S().clock = std::move(now);
+}
+
+void RatePrompt::Reset() {
+    S().offers = 0;
+    S().open = 0;
+}
+
+VANTREL_DUMP_SECTION(rate) {
+    section = {{"offers", RatePrompt::Offers()}};
+}
+
+}  // namespace vantrel

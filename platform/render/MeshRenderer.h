@@ -1,0 +1,38 @@
+#pragma once
+// Draws a low-poly mesh at its Transform: one of the built-in primitives or a model from content, its vertex
+// colours multiplied by the material colour and lit by the sun and the ambient light (or not lit at all, for
+// glowing things). A colour with alpha below 1 draws see-through, after the solid world.
+#include <memory>
+
+#include "platform/content/Fields.h"
+#include "platform/render/MeshData.h"
+#include "platform/render/Model.h"
+#include "platform/render/PrimitiveMesh.h"
+#include "platform/scene/Component.h"
+
+namespace vantrel {
+
+class MeshRenderer : public Component {
+public:
+    PrimitiveShape primitive = PrimitiveShape::Cube;
+    // Round shapes: segments around; plane: cells per side; 0 takes the shape's default.
+    int segments = 0;
+    // When set, drawn instead of the primitive.
+    Asset<Model> model;
+    Color color = Color::White();
+    bool unlit = false;
+
+    void Visit(Fields& f) override;
+
+    // The mesh to draw: the model's, else the primitive.
+    std::shared_ptr<const MeshData> Mesh() const;
+
+    // Live ones, for the renderer.
+    static const std::vector<MeshRenderer*>& Live();
+
+protected:
+    void EngineEnable() override;
+    void EngineDisable() override;
+};
+
+}  // namespace vantrel

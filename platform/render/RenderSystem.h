@@ -1,0 +1,46 @@
+#pragma once
+// What the renderer draws, for the current engine: the live cameras, lights, render settings, mesh and
+// terrain renderers and particle systems, in the order they went live. After the game's late update it
+// advances every live particle system on scaled time, so particles run (and pause) the same with or without a
+// window.
+#include <algorithm>
+#include <vector>
+
+#include "platform/render/RenderEnvironment.h"
+#include "platform/scene/Engine.h"
+
+namespace vantrel {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+class RenderSettings;
+class TerrainRenderer;
+
+class RenderSystem : public EngineSystem {
+public:
+    static RenderSystem& Get();
+
+    template <class T>
+    static void Enlist(std::vector<T*>& list, T* item) {
+        if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+    }
+    template <class T>
+    static void Dismiss(std::vector<T*>& list, T* item) {
+        std::erase(list, item);
+    }
+
+    void AfterLateUpdate(float dt) override;
+
+    std::vector<Camera*> cameras;
+    std::vector<Light*> lights;
+    std::vector<RenderSettings*> render_settings;
+    std::vector<MeshRenderer*> mesh_renderers;
+    std::vector<TerrainRenderer*> terrains;
+    std::vector<ParticleSystem*> particle_systems;
+    // In force while no RenderSettings is live.
+    RenderEnvironment default_environment;
+};
+
+}  // namespace vantrel

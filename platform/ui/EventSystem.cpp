@@ -1,0 +1,213 @@
+#include "platform/ui/EventSystem.h"
+
+#include <cmath>
+#include <vector>
+
+#include "platform/base/Log.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/PointerHandlers.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/UiSystem.h"
+
+namespace vantrel {
+
+VANTREL_COMPONENT(EventSystem);
+
+namespace {
+template <class I>
+bool Handles(const GameObject& o) {
+    for (auto& c : o.components())
+        if (c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) return true;
+    return false;
+}
+
+template <class I>
+GameObject* HandlerObject(GameObject* from) {
+    for (GameObject* o = from; o; o = o->parent())
+        if (Handles<I>(*o)) return o;
+    return nullptr;
+}
+
+// The object a press on `hit` belongs to: its down handler, or failing that its click handler.
+GameObject* PressObject(GameObject* hit) {
+    GameObject* o = HandlerObject<IPointerDownHandler>(hit);
+    return o ? o : HandlerObject<IPointerClickHandler>(hit);
+}
+
+template <class I, class Call>
+bool Deliver(GameObject* object, Call call) {
+    if (!object || !object->activeInHierarchy()) return false;
+    // Gathered first: a handler may add, remove or switch off components, or destroy the object.
+    std::vector<Ref<Component>> targets;
+    for (auto& c : object->components())
+        if (c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) targets.emplace_back(c.get());
+    bool reacted = false;
+    for (auto& t : targets)
+        if (Component* c = t.get(); c && c->isActiveAndEnabled()) reacted |= call(*dynamic_cast<I*>(c));
+    return reacted;
+}
+
+Finger* FindFinger(int id) {
+    for (Finger& f : UiSystem::Get().fingers)
+        if (f.id == id) return &f;
+    return nullptr;
+}
+
+bool Release(int id, glm::vec2 p, bool may_click) {
+    auto& fingers = UiSystem::Get().fingers;
+    auto it = std::find_if(fingers.begin(), fingers.end(), [id](const Finger& f) { return f.id == id; });
+    if (it == fingers.end()) return false;
+    // Off the list before any handler runs, so handlers may press and release freely.
+    Finger f = *it;
+    fingers.erase(it);
+    PointerEvent e{id, p, f.press_position, p - f.position};
+    bool reacted =
+        Deliver<IPointerUpHandler>(f.press.get(), [&](IPointerUpHandler& h) { return h.OnPointerUp(e); });
+    if (may_click && f.click) {
+        GameObject* hit = EventSystem::Raycast(p);
+        if (hit && HandlerObject<IPointerClickHandler>(hit) == f.click.get())
+            reacted |= Deliver<IPointerClickHandler>(
+                f.click.get(), [&](IPointerClickHandler& h) { return h.OnPointerClick(e); });
+    }
+    return reacted;
+}
+
+int NextScriptFinger() {
+    int& n = UiSystem::Get().next_script_finger;
+    n = (n + 1) % (1 << 29);
+    return EventSystem::ScriptFingers + n;
+}
+
+// Where a tap on the widget lands, and whether it would reach the widget itself.
+bool Aim(GameObject& widget, glm::vec2& point) {
+    if (!UiLayout::IsShown(widget)) {
+        Log::Info(Str("UI: ", widget.Path(), " is not shown"));
+        return false;
+    }
+    GameObject* target = PressObject(&widget);
+    if (!target) {
+        Log::Info(Str("UI: ", widget.Path(), " takes no presses"));
+        return false;
+    }
+    point = UiLayout::FrameOf(widget)->ScreenRect().center();
+    GameObject* hit = EventSystem::Raycast(point);
+    GameObject* reached = hit ? PressObject(hit) : nullptr;
+    if (reached != target) {
+        Log::Info(Str("UI: a tap on ", widget.Path(), " would reach ",
+                      reached ? reached->Path()
+                      : hit   ? hit->Path()
+                              : std::string("nothing")));
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+EventSystem* EventSystem::current() {
+    auto& list = UiSystem::Get().event_systems;
+    return list.empty() ? nullptr : list.back();
+}
+
+void EventSystem::EngineEnable() {
+    UiSystem::Enlist(UiSystem::Get().event_systems, this);
+}
+void EventSystem::EngineDisable() {
+    UiSystem::Dismiss(UiSystem::Get().event_systems, this);
+}
+
+void EventSystem::SetScreenSize(glm::vec2 size) {
+    if (!(std::isfinite(size.x) && std::isfinite(size.y) && size.x >= 1 && size.y >= 1)) {
+        Log::Warning(Str("UI: screen size ", size.x, "x", size.y, " ignored"));
+        return;
+    }
+    UiSystem::Get().screen_size = size;
+}
+
+glm::vec2 EventSystem::ScreenSize() {
+    return UiSystem::Get().screen_size;
+}
+
+GameObject* EventSystem::Raycast(glm::vec2 p) {
+    auto& nodes = UiSystem::Get().hit_nodes;
+    UiLayout::Collect(nodes);
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        if (!it->rect.Contains(p)) continue;
+        for (auto& c : it->object->components())
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycast_target && g->isActiveAndEnabled())
+                return it->object;
+    }
+    return nullptr;
+}
+
+bool EventSystem::PointerDown(int id, glm::vec2 p) {
+    // A finger that goes down again lost its lift somewhere: end that press without a click.
+    if (FindFinger(id)) Release(id, FindFinger(id)->position, false);
+    Finger f;
+    f.id = id;
+    f.position = f.press_position = p;
+    if (GameObject* hit = Raycast(p)) {
+        f.press = PressObject(hit);
+        f.click = HandlerObject<IPointerClickHandler>(hit);
+        f.drag = HandlerObject<IDragHandler>(hit);
+    }
+    Ref<GameObject> press = f.press;
+    UiSystem::Get().fingers.push_back(f);
+    PointerEvent e{id, p, p, glm::vec2(0.0f)};
+    return Deliver<IPointerDownHandler>(press.get(),
+                                        [&](IPointerDownHandler& h) { return h.OnPointerDown(e); });
+}
+
+bool EventSystem::PointerMove(int id, glm::vec2 p) {
+    Finger* f = FindFinger(id);
+    if (!f) return false;
+    PointerEvent e{id, p, f->press_position, p - f->position};
+    f->position = p;
+    Ref<GameObject> drag = f->drag;
+    return Deliver<IDragHandler>(drag.get(), [&](IDragHandler& h) { return h.OnDrag(e); });
+}
+
+bool EventSystem::PointerUp(int id, glm::vec2 p) {
+    return Release(id, p, true);
+}
+
+void EventSystem::ReleaseAll() {
+    std::vector<int> ids;
+    for (const Finger& f : UiSystem::Get().fingers) ids.push_back(f.id);
+    for (int id : ids)
+        if (Finger* f = FindFinger(id)) Release(id, f->position, false);
+}
+
+int EventSystem::FingersDown() {
+    return int(UiSystem::Get().fingers.size());
+}
+
+bool EventSystem::Click(GameObject& widget) {
+    glm::vec2 p;
+    if (!Aim(widget, p)) return false;
+    int id = NextScriptFinger();
+    bool reacted = PointerDown(id, p);
+    reacted |= PointerUp(id, p);
+    return reacted;
+}
+
+bool EventSystem::PointerDownOn(GameObject& widget) {
+    glm::vec2 p;
+    if (!Aim(widget, p)) return false;
+    int id = NextScriptFinger();
+    Ref<GameObject> keep = &widget;
+    bool reacted = PointerDown(id, p);
+    if (Finger* f = FindFinger(id)) f->scripted_on = keep;
+    return reacted;
+}
+
+bool EventSystem::PointerUpOn(GameObject& widget) {
+    auto& fingers = UiSystem::Get().fingers;
+    for (auto it = fingers.rbegin(); it != fingers.rend(); ++it)
+        if (it->scripted_on.get() == &widget) return PointerUp(it->id, it->position);
+    Log::Info(Str("UI: no scripted press holds ", widget.Path()));
+    return false;
+}
+
+}  // namespace vantrel

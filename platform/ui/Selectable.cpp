@@ -1,0 +1,79 @@
+#include "platform/ui/Selectable.h"
+
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiSystem.h"
+
+VANTREL_ENUM_NAMES(vantrel::SelectableTransition, "None", "ColorTint", "SpriteSwap");
+
+namespace vantrel {
+
+void ColorBlock::Visit(Fields& f) {
+    f("normal", normal);
+    f("pressed", pressed);
+    f("disabled", disabled);
+}
+
+void Selectable::Visit(Fields& f) {
+    f("interactable", interactable);
+    f("transition", transition);
+    f("colors", colors);
+    f("pressed_sprite", pressed_sprite);
+    f("disabled_sprite", disabled_sprite);
+    f("target_graphic", target_graphic);
+}
+
+Selectable::State Selectable::state() const {
+    if (!interactable) return State::Disabled;
+    return pressed() ? State::Pressed : State::Normal;
+}
+
+Graphic* Selectable::Target() const {
+    if (Graphic* g = target_graphic.get()) return g;
+    return GetComponent<Graphic>();
+}
+
+void Selectable::RefreshLook() {
+    Graphic* g = Target();
+    if (!g) return;
+    State s = state();
+    Color tint = Color::White();
+    if (transition == SelectableTransition::ColorTint)
+        tint = s == State::Disabled ? colors.disabled : s == State::Pressed ? colors.pressed : colors.normal;
+    g->SetTint(tint);
+    if (auto* image = dynamic_cast<Image*>(g)) {
+        static const Asset<Sprite> none;
+        const Asset<Sprite>& swap = transition != SelectableTransition::SpriteSwap ? none
+                                    : s == State::Disabled                         ? disabled_sprite
+                                    : s == State::Pressed                          ? pressed_sprite
+                                                                                   : none;
+        image->SetOverrideSprite(swap);
+    }
+}
+
+bool Selectable::OnPointerDown(const PointerEvent&) {
+    if (!IsInteractable()) return false;
+    ++presses_;
+    RefreshLook();
+    return true;
+}
+
+bool Selectable::OnPointerUp(const PointerEvent&) {
+    // A press made before the widget was switched off or made non-interactable still lifts.
+    if (presses_ == 0) return false;
+    --presses_;
+    RefreshLook();
+    return IsInteractable();
+}
+
+void Selectable::EngineEnable() {
+    UiSystem::Enlist(UiSystem::Get().selectables, this);
+    RefreshLook();
+}
+
+void Selectable::EngineDisable() {
+    presses_ = 0;
+    UiSystem::Dismiss(UiSystem::Get().selectables, this);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,56 @@
+#pragma once
+// The shared part of widgets a finger works (buttons, sliders, input fields): whether they take input, and
+// the look of their states (normal, pressed, disabled), written into a target graphic for the renderer.
+#include "platform/content/Fields.h"
+#include "platform/scene/Component.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/PointerHandlers.h"
+#include "platform/ui/Sprite.h"
+
+namespace vantrel {
+
+enum class SelectableTransition { None, ColorTint, SpriteSwap };
+
+struct ColorBlock {
+    Color normal = Color::White();
+    Color pressed{0.784f, 0.784f, 0.784f, 1.0f};
+    Color disabled{0.784f, 0.784f, 0.784f, 0.502f};
+    void Visit(Fields& f);
+};
+
+class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
+public:
+    bool interactable = true;
+    SelectableTransition transition = SelectableTransition::ColorTint;
+    ColorBlock colors;
+    Asset<Sprite> pressed_sprite;
+    Asset<Sprite> disabled_sprite;
+    // The graphic whose look follows the state; empty means a graphic on this object.
+    Ref<Graphic> target_graphic;
+
+    enum class State { Normal, Pressed, Disabled };
+
+    void Visit(Fields& f) override;
+
+    // Interactable, enabled and active in the hierarchy.
+    bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
+    // A finger is down on it.
+    bool pressed() const { return presses_ > 0; }
+    State state() const;
+    // Writes the state's tint or sprite into the target graphic (the UI does it every frame, and at once
+    // when a finger goes down or up).
+    void RefreshLook();
+
+    bool OnPointerDown(const PointerEvent& e) override;
+    bool OnPointerUp(const PointerEvent& e) override;
+
+protected:
+    void EngineEnable() override;
+    void EngineDisable() override;
+
+private:
+    Graphic* Target() const;
+    int presses_ = 0;
+};
+
+}  // namespace vantrel

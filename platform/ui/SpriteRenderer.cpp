@@ -1,0 +1,28 @@
+#include "platform/ui/SpriteRenderer.h"
+
+#include "platform/content/ComponentRegistry.h"
+#include "platform/ui/UiSystem.h"
+
+namespace vantrel {
+
+VANTREL_COMPONENT(SpriteRenderer);
+
+void SpriteRenderer::Visit(Fields& f) {
+    f("sprite", sprite);
+    f("color", color);
+    f("flip_x", flip_x);
+    f("flip_y", flip_y);
+    f("sorting_order", sorting_order);
+}
+
+const std::vector<SpriteRenderer*>& SpriteRenderer::Live() {
+    return UiSystem::Get().sprite_renderers;
+}
+void SpriteRenderer::EngineEnable() {
+    UiSystem::Enlist(UiSystem::Get().sprite_renderers, this);
+}
+void SpriteRenderer::EngineDisable() {
+    UiSystem::Dismiss(UiSystem::Get().sprite_renderers, this);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,17 @@
+#include "platform/ui/Text.h"
+
+#include "platform/content/ComponentRegistry.h"
+
+namespace vantrel {
+
+VANTREL_COMPONENT(Text);
+
+void Text::Visit(Fields& f) {
+    Graphic::Visit(f);
+    f("text", text);
+    f("font", font);
+    f("font_size", font_size);
+    f("alignment", alignment);
+}
+
+}  // namespace vantrel

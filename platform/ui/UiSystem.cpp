@@ -1,0 +1,32 @@
+#include "platform/ui/UiSystem.h"
+
+#include "platform/scene/EngineLocal.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/Selectable.h"
+
+namespace vantrel {
+
+UiSystem& UiSystem::Get() {
+    static EngineLocal<UiSystem> local;
+    return local.Get();
+}
+
+namespace {
+int Depth(const GameObject& o) {
+    int d = 0;
+    for (const GameObject* p = o.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+}  // namespace
+
+void UiSystem::AfterLateUpdate(float) {
+    // Outer grids first: a grid inside a cell of another takes its size from the outer layout.
+    std::sort(grids.begin(), grids.end(), [](const GridLayoutGroup* a, const GridLayoutGroup* b) {
+        return Depth(a->gameObject()) < Depth(b->gameObject());
+    });
+    for (GridLayoutGroup* g : grids) g->Layout();
+    for (Selectable* s : selectables) s->RefreshLook();
+}
+
+}  // namespace vantrel

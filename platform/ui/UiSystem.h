@@ -1,0 +1,70 @@
+#pragma once
+// The UI's state in the current engine: what is live (canvases, layout groups, selectables, world sprites and
+// texts), the screen size and the fingers down. After the game's late update it lays out grids and refreshes
+// the looks of selectables, so what the renderer reads after a frame is settled.
+#include <algorithm>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/base/Object.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/UiLayout.h"
+
+namespace vantrel {
+
+class Canvas;
+class EventSystem;
+class GameObject;
+class GridLayoutGroup;
+class InputField;
+class Selectable;
+class SpriteRenderer;
+class TextMesh;
+
+struct Finger {
+    int id = 0;
+    // The objects whose handlers got the press, will get a click, and get the drags.
+    Ref<GameObject> press;
+    Ref<GameObject> click;
+    Ref<GameObject> drag;
+    glm::vec2 position{0.0f};
+    glm::vec2 press_position{0.0f};
+    // The widget a scripted press was made on, so the scripted release finds its finger.
+    Ref<GameObject> scripted_on;
+};
+
+class UiSystem : public EngineSystem {
+public:
+    static UiSystem& Get();
+
+    template <class T>
+    static void Enlist(std::vector<T*>& list, T* item) {
+        if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+    }
+    template <class T>
+    static void Dismiss(std::vector<T*>& list, T* item) {
+        std::erase(list, item);
+    }
+
+    void AfterLateUpdate(float dt) override;
+
+    glm::vec2 screen_size{1920.0f, 1080.0f};
+    // Live components, in the order they went live; each leaves its list when it stops being live.
+    std::vector<Canvas*> canvases;
+    std::vector<GridLayoutGroup*> grids;
+    std::vector<Selectable*> selectables;
+    std::vector<SpriteRenderer*> sprite_renderers;
+    std::vector<TextMesh*> text_meshes;
+    std::vector<EventSystem*> event_systems;
+    InputField* focused = nullptr;
+
+    std::vector<Finger> fingers;
+    int next_script_finger = 0;
+
+    // Reused by the pointer hit test and the layout walk, which call no game code.
+    std::vector<UiNode> hit_nodes;
+    std::vector<Canvas*> root_scratch;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,601 @@
+#include "player/PlayerController.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+#include "core/MainConroller.h"
+#include "core/Sounder.h"
+#include "core/StaticData.h"
+#include "creatures/BotController.h"
+#include "creatures/Fireball.h"
+#include "creatures/NPCBehaviour.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collision.h"
+#include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
+
+namespace vantrel {
+
+VANTREL_COMPONENT(PlayerController);
+
+namespace {
+
+constexpr int kIsGrounded = Animator::StringToHash("IsGrounded");
+constexpr int kSpeed = Animator::StringToHash("Speed");
+
+// Inertia is compared after rounding to two decimals, halves to even.
+double RoundedToHundredths(float v) {
+    return std::nearbyint(double(v) * 100.0) / 100.0;
+}
+
+// Moves v toward 0 by step, never past it.
+float TowardZero(float v, float step) {
+    return v > 0 ? std::max(0.0f, v - step) : std::min(0.0f, v + step);
+}
+
+// Content may hold any int; negating the smallest one would overflow.
+int Negated(int v) {
+    return v == INT_MIN ? INT_MAX : -v;
+}
+
+bool Contains(const InterractableList& list, const IInterractable& x) {
+    return std::any_of(list.begin(), list.end(), [&](const InterractableRef& r) { return r.Is(x); });
+}
+
+void Prune(InterractableList& list) {
+    std::erase_if(list, [](const InterractableRef& r) { return r.get() == nullptr; });
+}
+
+void Remove(InterractableList& list, const IInterractable& x) {
+    std::erase_if(list, [&](const InterractableRef& r) { return r.Is(x) || r.get() == nullptr; });
+}
+
+bool AnyOfKind(const InterractableList& list, InterractableType kind) {
+    return std::any_of(list.begin(), list.end(), [kind](const InterractableRef& r) {
+        IInterractable* x = r.get();
+        return x && x->interractale_type() == kind;
+    });
+}
+
+IInterractable* LastOfKind(const InterractableList& list, InterractableType kind) {
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (IInterractable* x = it->get(); x && x->interractale_type() == kind) return x;
+    return nullptr;
+}
+
+}  // namespace
+
+void PlayerController::Visit(Fields& f) {
+    f("base_speed", base_speed);
+    f("back_speed", back_speed);
+    f("rotation_speed", rotation_speed);
+    f("jump_speed", jump_speed);
+    f("inertiaCoefficient", inertiaCoefficient);
+    f("inertiaRotationCoefficient", inertiaRotationCoefficient);
+    f("playerHeight", playerHeight);
+    f("jump_target", jump_target);
+    f("anim", anim);
+    f("playerMotionAudioSource", playerMotionAudioSource);
+    f("playerAirMotionAudioSource", playerAirMotionAudioSource);
+    f("jump_snd", jump_snd);
+    f("jump_energy_price", jump_energy_price);
+    f("camera", camera);
+    f("allyTarget", allyTarget);
+    f("jump_cd", jump_cd);
+    f("dash_cd", dash_cd);
+    f("dash_energy_price", dash_energy_price);
+    f("fireballAttack_energy_price", fireballAttack_energy_price);
+    f("maxVelocityChange", maxVelocityChange);
+    f("jump_button", jump_button);
+    f("dash_button", dash_button);
+    f("speed_multipler", speed_multipler);
+
+    f("normal_energy_consume_time", normal_energy_consume_time);
+    f("energy_refill_time", energy_refill_time);
+    f("hunger_consume_time", hunger_consume_time);
+    f("water_consume_time", water_consume_time);
+    f("out_of_food_damage", out_of_food_damage);
+    f("hp_indicator", hp_indicator);
+    f("enrg_indicator", enrg_indicator);
+    f("hunger_indicator", hunger_indicator);
+    f("water_indicator", water_indicator);
+    f("damage_popup", damage_popup);
+
+    f("damage", damage);
+    f("attack_energy_price", attack_energy_price);
+    f("attack_cd", attack_cd);
+    f("attack_button", attack_button);
+    f("inter_serch", inter_serch);
+    f("enemy_inter_serch", enemy_inter_serch);
+    f("btn_eat_image", btn_eat_image);
+    f("eat_spr", eat_spr);
+    f("drink_spr", drink_spr);
+    f("btn_ally_image", btn_ally_image);
+    f("attack_snd", attack_snd);
+    f("drink_snd", drink_snd);
+    f("fireball", fireball);
+    f("fireballDamage", fireballDamage);
+    f("fireball_multipler", fireball_multipler);
+    f("dash_time", dash_time);
+}
+
+bool PlayerController::OnMessage(std::string_view message) {
+    if (message == "Jump")
+        Jump();
+    else if (message == "AttackTail")
+        AttackTail();
+    else if (message == "InstantiateFireball")
+        InstantiateFireball();
+    else if (message == "Eat")
+        Eat();
+    else
+        return false;
+    return true;
+}
+
+void PlayerController::Init() {
+    if (initialised) return;
+    initialised = true;
+    Instance = this;
+    trans = &transform();
+    rb = GetComponent<Rigidbody>();
+
+    linked_ojects.clear();
+    linkedEnemies_objects.clear();
+
+    indicators = {{StatType::health, hp_indicator},
+                  {StatType::energy, enrg_indicator},
+                  {StatType::hunger, hunger_indicator},
+                  {StatType::water, water_indicator}};
+    stats =
+        PlayerStats(StaticData::GetStatValue(StatType::health), StaticData::GetStatValue(StatType::energy),
+                    StaticData::GetStatValue(StatType::hunger), StaticData::GetStatValue(StatType::water));
+    subscriptions +=
+        stats.OnValueChanged.Subscribe([this](StatType type, int val) { UpdateIndicator(type, val); });
+    subscriptions +=
+        stats.OnValueChanged.Subscribe([this](StatType type, int val) { HungerCheck(type, val); });
+
+    Ref<PlayerController> self = this;
+    if (inter_serch) {
+        inter_serch->Init(
+            [self](IInterractable& x) {
+                if (self) self->Interractable_Enter(x);
+            },
+            [self](IInterractable& x) {
+                if (self) self->Interractable_Exit(x);
+            });
+    }
+    if (enemy_inter_serch) {
+        enemy_inter_serch->Init(
+            [self](IInterractable& x) {
+                if (self) self->InterractableEnemy_Enter(x);
+            },
+            [self](IInterractable& x) {
+                if (self) self->InterractableEnemy_Exit(x);
+            });
+    }
+
+    StartNeedRoutines();
+
+    if (attack_button) attack_button->Init(attack_cd);
+    if (dash_button) dash_button->gameObject().SetActive(false);
+
+    BotController* population = MainConroller::Instance && MainConroller::Instance->spawn_controller
+                                    ? MainConroller::Instance->spawn_controller.get()
+                                    : BotController::Instance.get();
+    if (population) {
+        subscriptions += population->OnDeath.Subscribe([self](NPCBehaviour& npc) {
+            if (self && npc.eatable_corpse) self->EatableFound(npc);
+        });
+    }
+}
+
+PlayerController* PlayerController::OfScene() {
+    if (MainConroller* controller = MainConroller::Instance.get())
+        if (controller->player) return controller->player.get();
+    return Instance.get();
+}
+
+void PlayerController::Start() {
+    if (!initialised) Init();
+}
+
+void PlayerController::Update() {
+    if (!initialised) return;
+    joystic_value = {Input::GetAxis("Horizontal"), Input::GetAxis("Vertical")};
+    Rotation();
+    CalculateRotationInertia();
+}
+
+void PlayerController::Rotation() {
+    float x = joystic_value.x;
+    if (x != 0 && std::abs(x) > TurnDeadZone) {
+        float yaw = (x > 0 ? x - TurnOffset : x + TurnOffset) * rotation_speed * Time::deltaTime();
+        inertia.x = yaw;
+        trans->Rotate(glm::vec3(0, 1, 0), yaw, Space::Self);
+    } else if (!isGrounded && Time::deltaTime() > 0) {
+        // A per-frame angle: the frame time is already in it. A paused game has frames too, and must not
+        // spin a vantrel that was turning when it stopped.
+        trans->Rotate(glm::vec3(0, 1, 0), inertia.x, Space::Self);
+    }
+}
+
+void PlayerController::CalculateRotationInertia() {
+    if (std::abs(RoundedToHundredths(inertia.x)) > InertiaRest)
+        inertia.x = TowardZero(inertia.x, Time::deltaTime() * inertiaRotationCoefficient);
+    else
+        inertia.x = 0;
+}
+
+float PlayerController::CalculateMotionInertia(float v, float c) const {
+    if (std::abs(RoundedToHundredths(v)) > InertiaRest) return TowardZero(v, Time::deltaTime() * c);
+    return 0;
+}
+
+void PlayerController::FixedUpdate() {
+    if (!initialised) return;
+    const float dt = Time::deltaTime();
+    const float a = joystic_value.y;
+    const float e = float(stats.GetCurrentValue(StatType::energy));
+    const float e_max = float(stats.GetMaxValue(StatType::energy));
+    motionSpeed = 0;
+    if (e_max > 0) {
+        if (a > 0) {
+            motionSpeed = a * base_speed * dt * e / e_max * speed_multipler;
+            inertia.y = motionSpeed;
+        }
+        if (a < 0) {
+            motionSpeed = a * back_speed * dt * e / e_max * speed_multipler;
+            inertia.y = motionSpeed;
+        }
+    }
+    inertia.y = CalculateMotionInertia(a < 0 ? motionSpeed : inertia.y, inertiaCoefficient);
+    if (isGrounded)
+        GroundMotion(motionSpeed);
+    else
+        AirMotion(motionSpeed);
+}
+
+float PlayerController::SpeedShare(float speed) const {
+    const float reference = base_speed * Time::fixedDeltaTime();
+    return reference > 0 ? speed / reference : 0.0f;
+}
+
+void PlayerController::Move(float speed) {
+    const float height = playerHeight ? playerHeight->Value() : 0.0f;
+    trans->Translate(glm::vec3(0, height * base_speed * Time::deltaTime() * 2, speed), Space::Self);
+}
+
+void PlayerController::GroundMotion(float speed) {
+    if (anim) anim->SetBool(kIsGrounded, true);
+    if (playerAirMotionAudioSource) playerAirMotionAudioSource->mute = true;
+    if (playerMotionAudioSource) playerMotionAudioSource->mute = speed == 0;
+    const float share = SpeedShare(speed);
+    if (anim) anim->SetFloat(kSpeed, std::abs(share));
+    if (playerMotionAudioSource)
+        playerMotionAudioSource->pitch = std::clamp(share, GroundPitchMin, GroundPitchMax);
+    Move(speed);
+}
+
+void PlayerController::AirMotion(float speed) {
+    // With the stick released the vantrel glides on what is left of its inertia.
+    if (speed == 0) speed = inertia.y;
+    if (anim) anim->SetBool(kIsGrounded, false);
+    if (playerMotionAudioSource) playerMotionAudioSource->mute = true;
+    if (playerAirMotionAudioSource) {
+        playerAirMotionAudioSource->mute = false;
+        playerAirMotionAudioSource->pitch = std::clamp(SpeedShare(speed) * 2, AirPitchMin, AirPitchMax);
+    }
+    Move(speed);
+}
+
+void PlayerController::SetIsGrounded(bool grounded) {
+    isGrounded = grounded;
+    GroundStateChanged.Invoke(grounded);
+}
+
+void PlayerController::Jump() {
+    if (!initialised || jumping) return;
+    stats.AddValue(StatType::energy, Negated(jump_energy_price));
+    if (anim) anim->SetTrigger("Jump");
+    PlaySound(jump_snd);
+    if (rb && jump_target) rb->SetVelocity((jump_target->position() - trans->position()) * jump_speed);
+    jumping = true;
+}
+
+void PlayerController::OnCollisionEnter(const Collision&) {
+    jumping = false;
+}
+
+void PlayerController::StartNeedRoutines() {
+    StartRoutine("cr_EnergyConsume", cr_EnergyConsume());
+    StartRoutine("cr_HungerConsume", cr_NeedConsume(StatType::hunger, hunger_consume_time));
+    StartRoutine("cr_WaterConsume", cr_NeedConsume(StatType::water, water_consume_time));
+}
+
+void PlayerController::OnEnable() {
+    // Routines stop with the object; the needs keep running for as long as the vantrel is in play.
+    if (initialised && !IsRunning("cr_EnergyConsume")) StartNeedRoutines();
+}
+
+void PlayerController::OnDisable() {
+    // Routines stop with the object; a dash cut short must not keep its speed.
+    if (casting) {
+        speed_multipler = speed_before_cast;
+        casting = false;
+    }
+}
+
+Routine PlayerController::cr_EnergyConsume() {
+    // Time while moving carries over into the first refill, and time standing into the first drain.
+    float t = 0;
+    co_await NextFrame();
+    for (;;) {
+        t += Time::deltaTime();
+        if (motionSpeed == 0) {
+            if (t > energy_refill_time) {
+                stats.Incriment(StatType::energy);
+                t = 0;
+            }
+        } else {
+            const float r = std::abs(SpeedShare(motionSpeed));
+            if (r > 0 && t > normal_energy_consume_time / r) {
+                stats.Decriment(StatType::energy);
+                t = 0;
+            }
+        }
+        co_await NextFrame();
+    }
+}
+
+Routine PlayerController::cr_NeedConsume(StatType need, float interval) {
+    for (;;) {
+        co_await WaitForSeconds(interval);
+        Indicator* indicator = indicators[need].get();
+        if (stats[need] != 0) {
+            stats.Decriment(need);
+            if (indicator) indicator->SetPanic(false);
+        } else {
+            stats.AddValue(StatType::health, Negated(out_of_food_damage));
+            if (indicator) indicator->SetPanic(true);
+        }
+    }
+}
+
+void PlayerController::UpdateIndicator(StatType type, int val) {
+    auto it = indicators.find(type);
+    if (it == indicators.end() || !it->second) return;
+    const int max = stats.GetMaxValue(type);
+    it->second->SetValue(max > 0 ? float(val) / float(max) : 0.0f);
+}
+
+void PlayerController::HungerCheck(StatType type, int val) {
+    if (type == StatType::hunger && val <= 0) Death();
+}
+
+void PlayerController::TakeDamege(int dmg, NPCBehaviour* sender) {
+    if (!initialised) return;
+    stats.AddValue(StatType::health, Negated(dmg));
+    if (stats[StatType::health] <= 0) Death();
+    if (sender) OnAttackEnemy.Invoke(*sender);
+    if (damage_popup) damage_popup->Show();
+}
+
+void PlayerController::StatIncreased(StatType s_type) {
+    const int value = StaticData::GetStatValue(s_type);
+    stats.SetMaxValue(s_type, value);
+    stats[s_type] = value;
+}
+
+void PlayerController::MuteMotionSounds() {
+    if (playerMotionAudioSource) playerMotionAudioSource->mute = true;
+    if (playerAirMotionAudioSource) playerAirMotionAudioSource->mute = true;
+}
+
+void PlayerController::Death() {
+    // Several blows can land in the frame of death; the game ends once, with one advert.
+    if (dead) return;
+    dead = true;
+    // The flight loop too: a source plays on through the pause.
+    MuteMotionSounds();
+    if (MainConroller* controller = MainConroller::Instance.get()) {
+        if (controller->lose_screen) controller->lose_screen->SetActive(true);
+        controller->Pause();
+    }
+    // The interstitial is asked for here once the ads manager is in the game.
+}
+
+void PlayerController::PlaySound(const Asset<AudioClip>& clip) const {
+    if (clip && Sounder::Instance) Sounder::Instance->Play(clip->name(), 1);
+}
+
+const InterractableList& PlayerController::NearObjects() {
+    Prune(linked_ojects);
+    return linked_ojects;
+}
+
+const InterractableList& PlayerController::Enemies() {
+    Prune(linkedEnemies_objects);
+    return linkedEnemies_objects;
+}
+
+IInterractable* PlayerController::TailTarget() {
+    return LastOfKind(NearObjects(), InterractableType::Enemy);
+}
+
+IInterractable* PlayerController::FireballTarget() {
+    return LastOfKind(Enemies(), InterractableType::Enemy);
+}
+
+int PlayerController::TailDamage() const {
+    if (StaticData::PlayerLevel > DoubleBiteLevel && Random::Value() < DoubleBiteChance) return 2 * damage;
+    return damage;
+}
+
+void PlayerController::AttackTail() {
+    if (!initialised) return;
+    stats.AddValue(StatType::energy, Negated(attack_energy_price));
+    IInterractable* target = TailTarget();
+    if (anim) anim->SetTrigger("AttackTail");
+    PlaySound(attack_snd);
+    // Creatures are the only enemies there are.
+    Ref<NPCBehaviour> bitten = dynamic_cast<NPCBehaviour*>(target);
+    if (!bitten) return;
+    bitten->TakeDamage(TailDamage());
+    if (bitten) OnAttackEnemy.Invoke(*bitten);
+}
+
+void PlayerController::InstantiateFireball() {
+    if (!initialised) return;
+    IInterractable* target = FireballTarget();
+    PlaySound(attack_snd);
+    GameObject* made = fireball ? Instantiate(fireball, trans->position(), trans->rotation()) : nullptr;
+    if (Fireball* shot = made ? made->GetComponent<Fireball>() : nullptr) {
+        // Aimed at an enemy it keeps the template's damage; thrown ahead it carries fireballDamage.
+        if (target && target->GetMB())
+            shot->Cast(&target->GetMB()->transform(), *trans);
+        else
+            shot->Cast(*trans, fireballDamage);
+    } else {
+        if (made) Destroy(made);
+        if (!reported_no_fireball)
+            Log::Warning(Str("PlayerController ", gameObject().Path(),
+                             ": no fireball template with a Fireball; casts throw nothing"));
+        reported_no_fireball = true;
+    }
+    if (casting)
+        StopRoutines("cr_FireballAttackCD");
+    else
+        speed_before_cast = speed_multipler;
+    StartRoutine("cr_FireballAttackCD", cr_FireballAttackCD());
+}
+
+Routine PlayerController::cr_FireballAttackCD() {
+    // A cast during a dash restarts it; the speed from before the first cast comes back either way.
+    casting = true;
+    speed_multipler = fireball_multipler;
+    co_await WaitForSeconds(dash_time);
+    speed_multipler = speed_before_cast;
+    casting = false;
+}
+
+Food* PlayerController::Eatable(IInterractable* x) {
+    if (!x || x->interractale_type() != InterractableType::Food) return nullptr;
+    auto* food = dynamic_cast<Food*>(x);
+    return food && food->enable_to_eat ? food : nullptr;
+}
+
+Food* PlayerController::FirstEatable() {
+    for (const InterractableRef& r : NearObjects())
+        if (Food* food = Eatable(r.get())) return food;
+    return nullptr;
+}
+
+void PlayerController::ShowEatButton(Food& food) {
+    if (!btn_eat_image) return;
+    btn_eat_image->sprite = Food::IsWater(food.TypeOfFood()) ? drink_spr : eat_spr;
+    btn_eat_image->gameObject().SetActive(true);
+}
+
+void PlayerController::HideEatButton() {
+    if (btn_eat_image) btn_eat_image->gameObject().SetActive(false);
+}
+
+void PlayerController::HideAllyButton() {
+    if (btn_ally_image) btn_ally_image->gameObject().SetActive(false);
+}
+
+void PlayerController::EatableFound(IInterractable& sender) {
+    if (!Contains(NearObjects(), sender)) return;
+    auto* food = dynamic_cast<Food*>(&sender);
+    if (food && food->enable_to_eat) ShowEatButton(*food);
+}
+
+void PlayerController::EatableLost() {
+    Food* next = FirstEatable();
+    if (!next)
+        HideEatButton();
+    else if (btn_eat_image && btn_eat_image->gameObject().activeSelf())
+        ShowEatButton(*next);
+}
+
+void PlayerController::Interractable_Enter(IInterractable& x) {
+    Prune(linked_ojects);
+    if (!Contains(linked_ojects, x)) linked_ojects.emplace_back(x);
+    // Ally: the ally button's decision (AllyFound) comes with the ally roster.
+    if (x.interractale_type() == InterractableType::Food) EatableFound(x);
+}
+
+void PlayerController::Interractable_Exit(IInterractable& x) {
+    Remove(linked_ojects, x);
+    const InterractableType kind = x.interractale_type();
+    if (kind == InterractableType::Food) EatableLost();
+    if (kind == InterractableType::Ally && !AnyOfKind(linked_ojects, InterractableType::Ally))
+        HideAllyButton();
+}
+
+void PlayerController::InterractableEnemy_Enter(IInterractable& x) {
+    Prune(linkedEnemies_objects);
+    Log::Info(Str("+", InterractableName(x), " Current list: ", linkedEnemies_objects.size()));
+    if (!Contains(linkedEnemies_objects, x)) linkedEnemies_objects.emplace_back(x);
+    if (x.interractale_type() == InterractableType::Food) EatableFound(x);
+}
+
+void PlayerController::InterractableEnemy_Exit(IInterractable& x) {
+    Prune(linkedEnemies_objects);
+    Log::Info(Str("-", InterractableName(x), " Current list: ", linkedEnemies_objects.size()));
+    Remove(linkedEnemies_objects, x);
+    // The eat and ally buttons follow what is within reach, which is the near list.
+    const InterractableType kind = x.interractale_type();
+    if (kind == InterractableType::Food) EatableLost();
+    if (kind == InterractableType::Ally && !AnyOfKind(linked_ojects, InterractableType::Ally))
+        HideAllyButton();
+}
+
+void PlayerController::Eat() {
+    if (!initialised) return;
+    std::vector<Ref<Food>> foods;
+    for (const InterractableRef& r : NearObjects())
+        if (Food* food = Eatable(r.get())) foods.emplace_back(food);
+    if (foods.empty()) return;
+
+    Ref<Food> f = foods.front();
+    const FoodType type = f->TypeOfFood();
+    // A copy: a need's change handlers may end the game, and nothing must edit the list under the loop.
+    const std::vector<StatValuePair> gains = f->values;
+    for (const StatValuePair& gain : gains) stats.AddValue(gain.type, gain.value);
+
+    switch (type) {
+        case FoodType::WaterSingle:
+        case FoodType::WaterEndless:
+            PlaySound(drink_snd);
+            break;
+        case FoodType::FoodSingle:
+            f->Eated();
+            // OnEat's subscribers may have removed it already, or destroyed it.
+            if (f) {
+                Remove(linked_ojects, *f);
+                Remove(linkedEnemies_objects, *f);
+            }
+            break;
+        case FoodType::FoodEndless:
+            break;
+    }
+    if (anim) anim->SetTrigger("Event");
+
+    // Another food in reach keeps the button up, showing what the next press eats; an endless water source
+    // keeps it up by itself. Otherwise the player leaves and comes back to eat again.
+    Food* next = foods.size() > 1 ? FirstEatable() : nullptr;
+    if (next)
+        ShowEatButton(*next);
+    else
+        HideEatButton();
+    if (type == FoodType::WaterEndless && f) EatableFound(*f);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,33 @@
+#pragma once
+// A fresh game shell for one test: an empty in-memory save, the progress store back at its process-start
+// values, the shipped content folder and a world to run frames in; the process-wide state is put back after.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/headless/World.h"
+
+namespace vantrel {
+
+class ShellFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Replaces the world (the old engine goes first); an empty content root keeps the current folder.
+    void NewWorld(WorldOptions options = {});
+    // Loads scene text into the world's active scene; fails the test on a load error.
+    void Load(std::string_view scene_text);
+    // Clip names started since the previous call.
+    static std::vector<std::string> Started();
+
+    std::unique_ptr<World> world;
+
+private:
+    std::string old_root;
+};
+
+}  // namespace vantrel

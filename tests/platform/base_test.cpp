@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/base/Event.h"
+#include "platform/base/Log.h"
+#include "platform/base/Object.h"
+#include "platform/base/Random.h"
+#include "platform/headless/World.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/GameObject.h"
+#include "tests/platform/AllocationCounter.h"
+
+namespace vantrel {
+namespace {
+
+class BaseTestMarker : public Behaviour {};
+
+// References
+
+TEST(Ref, StaysValidUntilTheEndOfFrameFlushThenReadsEmpty) {
+    World world;
+    GameObject& object = GameObject::Create("doomed");
+    Ref<GameObject> object_ref = &object;
+    Ref<BaseTestMarker> component_ref = &object.AddComponent<BaseTestMarker>();
+    Ref<Transform> transform_ref = &object.transform();
+
+    Destroy(&object);
+    ASSERT_TRUE(object_ref);
+    EXPECT_TRUE(object_ref->destroy_pending());
+    EXPECT_TRUE(component_ref);
+    EXPECT_TRUE(transform_ref);
+
+    world.RunFrame();
+    EXPECT_FALSE(object_ref);
+    EXPECT_FALSE(component_ref);
+    EXPECT_FALSE(transform_ref);
+    EXPECT_EQ(object_ref.get(), nullptr);
+}
+
+TEST(Ref, DestroyImmediateAndDestroyingOneComponent) {
+    World world;
+    GameObject& object = GameObject::Create("holder");
+    Ref<GameObject> object_ref = &object;
+    Ref<BaseTestMarker> component_ref = &object.AddComponent<BaseTestMarker>();
+
+    Destroy(component_ref.get());
+    world.RunFrame();
+    EXPECT_FALSE(component_ref);
+    ASSERT_TRUE(object_ref);
+    EXPECT_EQ(object.GetComponent<BaseTestMarker>(), nullptr);
+
+    DestroyImmediate(&object);
+    EXPECT_FALSE(object_ref);
+}
+
+TEST(Ref, ReadsEmptyAfterItsSlotIsReused) {
+    World world;
+    GameObject* first = &GameObject::Create("first");
+    Ref<GameObject> old_ref = first;
+    uint32_t slot = first->slot();
+    DestroyImmediate(first);
+
+    // The freed slots are handed out again; keep creating until the old one comes back.
+    GameObject* reuser = nullptr;
+    for (int i = 0; i < 16 && !reuser; ++i) {
+        GameObject& o = GameObject::Create("next");
+        if (o.slot() == slot) reuser = &o;
+    }
+    ASSERT_NE(reuser, nullptr);
+    EXPECT_FALSE(old_ref);
+    EXPECT_FALSE(old_ref == Ref<GameObject>(reuser));
+    EXPECT_FALSE(old_ref.SameTarget(Ref<GameObject>(reuser)));
+    EXPECT_TRUE(Ref<GameObject>(reuser));
+}
+
+// Events
+
+// One raise of three handlers A, B, C in which A (the first) edits the event; what each raise calls.
+struct EventEditCase {
+    const char* name;
+    std::function<void(struct EventFixture&)> edit;
+    std::string first_raise;
+    std::string second_raise;
+};
+
+struct EventFixture {
+    std::unique_ptr<Event<std::string&>> event = std::make_unique<Event<std::string&>>();
+    Subscription a, b, c, added;
+};
+
+TEST(Event, EditsDuringARaiseAreSafe) {
+    const EventEditCase cases[] = {
+        {"nothing", [](EventFixture&) {}, "ABC", "ABC"},
+        {"unsubscribe itself", [](EventFixture& f) { f.a.Reset(); }, "ABC", "BC"},
+        {"unsubscribe a later one", [](EventFixture& f) { f.c.Reset(); }, "AB", "AB"},
+        {"subscribe another",
+         [](EventFixture& f) { f.added = f.event->Subscribe([](std::string& s) { s += "D"; }); }, "ABC",
+         "ABCD"},
+        {"clear", [](EventFixture& f) { f.event->Clear(); }, "A", ""},
+        {"clear then subscribe",
+         [](EventFixture& f) {
+             f.event->Clear();
+             f.added = f.event->Subscribe([](std::string& s) { s += "D"; });
+         },
+         "A", "D"},
+        {"move its own token away", [](EventFixture& f) { Subscription keep = std::move(f.a); }, "ABC", "BC"},
+        {"destroy the event", [](EventFixture& f) { f.event.reset(); }, "A", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventFixture f;
+        bool edited = false;
+        f.a = f.event->Subscribe([&](std::string& s) {
+            s += "A";
+            if (!edited) edited = true, c.edit(f);
+        });
+        f.b = f.event->Subscribe([](std::string& s) { s += "B"; });
+        f.c = f.event->Subscribe([](std::string& s) { s += "C"; });
+        std::string first, second;
+        f.event->Invoke(first);
+        if (f.event) f.event->Invoke(second);
+        EXPECT_EQ(first, c.first_raise);
+        EXPECT_EQ(second, c.second_raise);
+        if (f.event) {
+            EXPECT_EQ(f.event->Count(), c.second_raise.size());
+        }
+    }
+}
+
+TEST(Event, EitherTheEventOrItsTokenMayGoFirst) {
+    int calls = 0;
+    Subscription outlives;
+    {
+        Event<int> event;
+        outlives = event.Subscribe([&](int n) { calls += n; });
+        {
+            Subscription short_lived = event.Subscribe([&](int) { calls += 100; });
+            event.Invoke(1);
+        }
+        EXPECT_EQ(calls, 101);
+        event.Invoke(1);
+        EXPECT_EQ(calls, 102);
+        EXPECT_TRUE(outlives.active());
+    }
+    EXPECT_FALSE(outlives.active());
+    outlives.Reset();
+
+    // A nested raise of the same event sees the same handlers and leaves the list intact.
+    Event<> nested;
+    int depth = 0, total = 0;
+    Subscription s1 = nested.Subscribe([&] {
+        ++total;
+        if (depth++ == 0) nested.Invoke();
+    });
+    Subscription s2 = nested.Subscribe([&] { ++total; });
+    nested.Invoke();
+    EXPECT_EQ(total, 4);
+    EXPECT_EQ(nested.Count(), 2u);
+}
+
+TEST(Event, RaisingAllocatesNothing) {
+    Event<int> event;
+    std::string big_capture(64, 'x');
+    int sum = 0;
+    // A handler too large for std::function's small buffer.
+    Subscription s = event.Subscribe([&sum, big_capture](int n) { sum += n + int(big_capture.size()) - 64; });
+    event.Invoke(1);
+    AllocationCounter counter;
+    for (int i = 0; i < 10; ++i) event.Invoke(1);
+    EXPECT_EQ(counter.count(), 0u);
+    EXPECT_EQ(sum, 11);
+}
+
+// Random
+
+TEST(Random, SeededRangesStayInBounds) {
+    Random::InitState(7);
+    std::vector<float> first;
+    for (int i = 0; i < 5; ++i) first.push_back(Random::Value());
+    Random::InitState(7);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Random::Value(), first[size_t(i)]);
+
+    std::set<int> ints;
+    for (int i = 0; i < 4000; ++i) {
+        float v = Random::Value();
+        ASSERT_GE(v, 0.0f);
+        ASSERT_LE(v, 1.0f);
+        // Bounds that do not add up exactly in float must still hold.
+        float f = Random::Range(0.1f, 0.3f);
+        ASSERT_GE(f, 0.1f);
+        ASSERT_LE(f, 0.3f);
+        float g = Random::Range(-1e30f, 3.0f);
+        ASSERT_GE(g, -1e30f);
+        ASSERT_LE(g, 3.0f);
+        int n = Random::Range(-2, 3);
+        ASSERT_GE(n, -2);
+        ASSERT_LT(n, 3);
+        ints.insert(n);
+        ASSERT_LE(glm::length(Random::InsideUnitCircle()), 1.0f + 1e-6f);
+        ASSERT_NEAR(glm::length(Random::OnUnitSphere()), 1.0f, 1e-5f);
+    }
+    EXPECT_EQ(ints, (std::set<int>{-2, -1, 0, 1, 2}));
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    EXPECT_EQ(Random::Range(2.5f, 2.5f), 2.5f);
+}
+
+// Sets the generator so that its next output is all ones: the largest value Unit draws from.
+void PrimeForLargestDraw() {
+    auto undo_right = [](uint32_t y, int shift) {
+        uint32_t x = y;
+        for (int i = 0; i < 32 / shift + 1; ++i) x = y ^ (x >> shift);
+        return x;
+    };
+    auto undo_left = [](uint32_t y, int shift, uint32_t mask) {
+        uint32_t x = y;
+        for (int i = 0; i < 32 / shift + 1; ++i) x = y ^ ((x << shift) & mask);
+        return x;
+    };
+    uint32_t state =
+        undo_right(undo_left(undo_left(undo_right(0xffffffffu, 18), 15, 0xefc60000u), 7, 0x9d2c5680u), 11);
+    std::stringstream words;
+    for (int i = 0; i < 623; ++i) words << "1 ";
+    words << state << " 623";
+    words >> Random::Generator();
+}
+
+TEST(Random, TheTopOfTheRangeIsReachableAndNeverPassed) {
+    PrimeForLargestDraw();
+    std::mt19937 copy = Random::Generator();
+    ASSERT_EQ(copy(), 0xffffffffu);
+    EXPECT_EQ(Random::Value(), 1.0f);
+    // -0.3 + (0.9 - -0.3) rounds to just above 0.9 in float.
+    PrimeForLargestDraw();
+    EXPECT_EQ(Random::Range(-0.3f, 0.9f), 0.9f);
+    PrimeForLargestDraw();
+    EXPECT_EQ(Random::Range(0.9f, -0.3f), -0.3f);
+}
+
+// Log
+
+TEST(Log, CapturesNestAndCountByLevel) {
+    Log::Capture outer;
+    Log::Warning("first");
+    {
+        Log::Capture inner;
+        Log::Error(Str("value ", 42, " is bad"));
+        EXPECT_EQ(inner.Count(LogLevel::Error), 1);
+        EXPECT_EQ(inner.Count(LogLevel::Warning), 0);
+        EXPECT_TRUE(inner.Contains("value 42 is bad"));
+    }
+    Log::Info("last");
+    EXPECT_EQ(outer.lines().size(), 3u);
+    EXPECT_EQ(outer.Count(LogLevel::Warning), 1);
+    EXPECT_EQ(outer.lines().back().text, "last");
+}
+
+}  // namespace
+}  // namespace vantrel

@@ -1,0 +1,120 @@
+// The vantrel in the shipped game scene: wired to its HUD, and driven by the headless runner's script through
+// the same controls a player touches, read back through the dump.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/base/Log.h"
+#include "platform/content/Json.h"
+#include "platform/headless/DumpSections.h"
+#include "platform/scene/GameObject.h"
+#include "platform/system/Application.h"
+#include "player/PlayerController.h"
+#include "tests/core/ShellFixture.h"
+
+namespace vantrel {
+namespace {
+
+class PlayerGameScene : public ShellFixture {};
+
+TEST_F(PlayerGameScene, TheVantrelLoadsCleanlyWithItsHud) {
+    Application::OverrideDevelopmentBuild(false);
+    Log::Capture cap;
+    ASSERT_TRUE(world->LoadScene("game"));
+    world->RunSeconds(1);
+    for (const LogLine& line : cap.lines())
+        EXPECT_EQ(line.level, LogLevel::Info) << Log::LevelName(line.level) << ": " << line.text;
+
+    ASSERT_TRUE(PlayerController::Instance);
+    PlayerController& p = *PlayerController::Instance;
+    EXPECT_TRUE(p.playerHeight && p.btn_eat_image && p.btn_ally_image && p.attack_button && p.damage_popup &&
+                p.hp_indicator && p.enrg_indicator && p.hunger_indicator && p.water_indicator &&
+                p.inter_serch && p.enemy_inter_serch && p.jump_target && p.allyTarget && p.anim &&
+                p.playerMotionAudioSource && p.playerAirMotionAudioSource);
+    for (const char* control : {"Jump", "Attack", "Fireball", "HeightSlider", "Joystick"})
+        EXPECT_TRUE(GameObject::Find(control)) << control;
+    EXPECT_TRUE(p.IsGrounded());
+
+    Json dump;
+    DumpSections::WriteAll(dump);
+    const Json& player = dump["player"];
+    EXPECT_EQ(player["stats"]["hunger"], Json::array({100, 100}));
+    EXPECT_EQ(player["grounded"], true);
+    EXPECT_EQ(player["jumping"], false);
+    EXPECT_EQ(player["near"], Json::array());
+    EXPECT_EQ(player["eat_button"], Json({{"visible", false}, {"sprite", "eat"}}));
+    EXPECT_EQ(player["ally_button"], Json({{"visible", false}, {"sprite", ""}}));
+    EXPECT_EQ(player["lose_screen"], false);
+    EXPECT_EQ(player["position"].size(), 3u);
+}
+
+struct RunResult {
+    int exit_code;
+    std::string err;
+    std::vector<Json> dumps;
+};
+
+RunResult RunGame(const std::string& script) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "vantrel_player_script";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "script.txt") << script;
+    std::string cmd = std::string(VANTREL_HEADLESS_BIN) +
+                      " --content " VANTREL_SOURCE_DIR "/content --scene game --seconds 0 --prefs " +
+                      (dir / "prefs.sqlite").string() + " --script " + (dir / "script.txt").string() +
+                      " --dump " + (dir / "dump.jsonl").string() + " 2>" + (dir / "err.txt").string();
+    int status = std::system(cmd.c_str());
+    RunResult r{WEXITSTATUS(status), "", {}};
+    std::stringstream err;
+    err << std::ifstream(dir / "err.txt").rdbuf();
+    r.err = err.str();
+    std::ifstream in(dir / "dump.jsonl");
+    for (std::string line; std::getline(in, line);) r.dumps.push_back(Json::parse(line));
+    fs::remove_all(dir);
+    return r;
+}
+
+TEST(PlayerScript, WalksTurnsFliesJumpsAndEatsThroughTheHud) {
+    RunResult r = RunGame(
+        "wait 1\n"
+        // Walk up to the apple ahead and eat it.
+        "axis Vertical 1\nwait 0.9\naxis Vertical 0\nwait 0.1\ndump\n"
+        "press Eat\nwait 0.1\ndump\n"
+        // Turn on the spot.
+        "axis Horizontal 1\nwait 0.5\naxis Horizontal 0\nwait 0.1\ndump\n"
+        // Climb with the slider held, then let go.
+        "down HeightSlider\nslider HeightSlider 1\nwait 1\ndump\nup HeightSlider\nwait 0.1\ndump\n"
+        // Land, then jump.
+        "wait 6\ndump\npress Jump\nwait 0.2\ndump\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_GE(r.dumps.size(), 8u);
+    auto player = [&](size_t i) { return r.dumps[i]["player"]; };
+
+    EXPECT_GT(player(0)["position"][2].get<float>(), 6);
+    EXPECT_EQ(player(0)["near"], Json::array({"Apple"}));
+    EXPECT_EQ(player(0)["eat_button"], Json({{"visible", true}, {"sprite", "eat"}}));
+    EXPECT_EQ(player(1)["near"], Json::array()) << "a single-use food is eaten";
+    EXPECT_EQ(player(1)["eat_button"]["visible"], false);
+
+    EXPECT_NEAR(player(2)["heading"].get<float>(), 60, 3);
+
+    EXPECT_EQ(player(3)["grounded"], false);
+    EXPECT_GT(player(3)["position"][1].get<float>(), 8);
+    const float after_release = player(4)["position"][1].get<float>();
+    EXPECT_LT(after_release, player(3)["position"][1].get<float>() + 1.7f) << "the slider sprang back";
+
+    EXPECT_EQ(player(5)["grounded"], true);
+    EXPECT_EQ(player(6)["jumping"], true);
+    EXPECT_GT(player(6)["position"][1].get<float>(), 0.5f);
+    EXPECT_LT(player(6)["stats"]["energy"][0].get<int>(), 100);
+    EXPECT_EQ(player(6)["lose_screen"], false);
+}
+
+}  // namespace
+}  // namespace vantrel
