@@ -92,3 +92,6 @@ private:
 };
 
 }  // namespace vantrel
+
+// The templated lookups above are defined with GameObject; make them visible to every user of Component.
+#include "platform/scene/GameObject.h"

@@ -23,6 +23,9 @@ Engine::Engine() {
 
 Engine::~Engine() {
     current_ = this;
+    // Systems hear that both scenes go, so that physics sends no exits into a world being torn down.
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneUnloading(*active_);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneUnloading(*persistent_);
     TearDown(*active_);
     TearDown(*persistent_);
     Scheduler::Get().Clear();

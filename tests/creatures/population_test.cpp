@@ -8,6 +8,7 @@
 #include "creatures/BotController.h"
 #include "creatures/NPCBehaviour.h"
 #include "platform/base/Log.h"
+#include "platform/headless/DumpSections.h"
 #include "platform/scene/GameObject.h"
 #include "tests/creatures/CreaturesFixture.h"
 
@@ -20,15 +21,16 @@ constexpr const char* GroundMask = "8392704";
 class PopulationTest : public CreaturesFixture {
 protected:
     // Deer may live on the meadow (west), wolves on the rocks (east); both templates are passive.
-    void LoadPopulation(glm::vec3 player_at, const std::string& tuning = "", const std::string& deer_fields = "") {
+    void LoadPopulation(glm::vec3 player_at, const std::string& tuning = "", const std::string& extra_objects = "") {
         std::string population = Str(R"("max_spawn_radius": 40, "min_spawn_radius": 20, "destroy_radius_sqr": 10000,
             "max_objects": 3, "respawn_cd": 1, "layer_mask": )",
                                      GroundMask, R"(, "setOfBot": [
               {"objectWithAllowedLayer": "meadow", "keys": ["Deer"], "density": 2},
               {"objectWithAllowedLayer": "rocks", "keys": ["Wolf"], "density": 1}])",
                                      tuning.empty() ? "" : ", ", tuning);
-        std::string templates = Creature("deer_t", "Deer", {0, -50, 0}, deer_fields, false) + ",\n" +
+        std::string templates = Creature("deer_t", "Deer", {0, -50, 0}, "", false) + ",\n" +
                                 Creature("wolf_t", "Wolf", {0, -50, 0}, "", false);
+        if (!extra_objects.empty()) templates += ",\n" + extra_objects;
         LoadLevel(player_at, templates, population,
                   R"({"key": "Deer", "object": "deer_t", "count": 1}, {"key": "Wolf", "object": "wolf_t"})");
         subs += Population().OnInit.Subscribe([this](NPCBehaviour&) { ++inits; });
@@ -207,6 +209,42 @@ TEST_F(PopulationTest, ClearReturnsEverythingOut) {
     Population().Clear();
     EXPECT_TRUE(Out().empty());
     for (NPCBehaviour* npc : out) EXPECT_FALSE(npc->gameObject().activeInHierarchy());
+}
+
+}  // namespace
+}  // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+TEST_F(PopulationTest, TheDumpListsSpawnedAndPlacedCreaturesAndThePopulation) {
+    LoadPopulation({-200, 0, 0}, R"("max_objects": 1)",
+                   Creature("fox", "Fox", {-200, 0, 5}, R"("task_keys": ["MissionFox"], "npc_type": "Fox")"));
+    Npc("Fox").Init();
+    Ticks(2);
+    ASSERT_EQ(Out().size(), 2u);
+    Out()[0]->TakeDamage(1000);
+    Json dump;
+    DumpSections::WriteAll(dump);
+    EXPECT_EQ(dump["population"], Json({{"spawned", 2}, {"known", 2}}));
+    ASSERT_EQ(dump["npcs"].size(), 3u);
+    const Json& placed = dump["npcs"][0];
+    EXPECT_EQ(placed["name"], "Fox");
+    EXPECT_EQ(placed["key"], "MissionFox") << "a placed creature goes by its mission key";
+    EXPECT_EQ(placed["type"], "Fox");
+    EXPECT_EQ(placed["hp"], 30);
+    const Json& first = dump["npcs"][1];
+    EXPECT_EQ(first["name"], "Deer");
+    EXPECT_EQ(first["key"], "Deer");
+    EXPECT_EQ(first["type"], "Wolf");
+    EXPECT_EQ(first["state"], "Idle");
+    EXPECT_EQ(first["hp"], 0);
+    EXPECT_EQ(first["max_hp"], 30);
+    EXPECT_EQ(first["active"], true);
+    EXPECT_EQ(first["dead"], true);
+    EXPECT_EQ(first["edible"], true);
+    EXPECT_EQ(first["position"].size(), 3u);
+    EXPECT_EQ(dump["npcs"][2]["dead"], false);
 }
 
 }  // namespace

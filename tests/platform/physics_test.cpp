@@ -158,9 +158,9 @@ TEST(PhysicsTrigger, BoxCornersDoNotCountUntilTheShapesOverlap) {
     mover.GetComponent<SphereCollider>()->SetRadius(0.3f);
     world.RunFrames(10);
     EXPECT_EQ(P(zone).enters, 0);
-    EXPECT_TRUE(
-        Physics::OverlapSphere({1.2f, 0, 1.2f}, 0.3f, Physics::AllLayers, QueryTriggers::Collide).size() == 1)
-        << "only the mover itself";
+    const std::vector<Collider*> only_itself{mover.GetComponent<SphereCollider>()};
+    EXPECT_EQ(Physics::OverlapSphere({1.2f, 0, 1.2f}, 0.3f, Physics::AllLayers, QueryTriggers::Collide),
+              only_itself);
     mover.transform().SetPosition({0.5f, 0, 0.5f});
     world.RunFrames(2);
     EXPECT_EQ(P(zone).enters, 1);
