@@ -7,10 +7,10 @@
 #include "platform/base/Random.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Fields.h"
-#include "platform/scene/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 #include "player/PlayerController.h"
 
 namespace vantrel {
@@ -46,13 +46,14 @@ void BotController::Init() {
     currentBotSet = nullptr;
     for (const BotSet& set : setOfBot) {
         if (!set.objectWithAllowedLayer) {
-            Log::Error(Str("BotController ", gameObject().Path(), ": a creature set names no ground; ignored"));
+            Log::Error(
+                Str("BotController ", gameObject().Path(), ": a creature set names no ground; ignored"));
             continue;
         }
         int layer = set.objectWithAllowedLayer->layer();
         if (!botSetDictionary.emplace(layer, &set).second)
-            Log::Warning(Str("BotController ", gameObject().Path(), ": two creature sets for ground layer ", layer,
-                             "; the first is used"));
+            Log::Warning(Str("BotController ", gameObject().Path(), ": two creature sets for ground layer ",
+                             layer, "; the first is used"));
     }
 }
 
@@ -112,7 +113,8 @@ glm::vec3 BotController::GetRndSpawnPosition(bool& error) {
         if (p.x * p.x + p.y * p.y <= min_spawn_radius * min_spawn_radius) continue;
         glm::vec3 origin = around->position() + glm::vec3(p.x, _aux_height, p.y);
         RaycastHit hit;
-        bool found = Physics::Raycast(origin, glm::vec3(0, -1, 0), GroundRayLength, hit, uint32_t(layer_mask));
+        bool found =
+            Physics::Raycast(origin, glm::vec3(0, -1, 0), GroundRayLength, hit, uint32_t(layer_mask));
         if (AllowedSetOfBots(found, hit)) return hit.point;
     }
 }
@@ -164,7 +166,8 @@ NPCBehaviour* BotController::Spawn(std::string key) {
         node->pull_key = key;
         node->npc = npc;
         all_inited_npc.push_back(std::move(made));
-        node->subscriptions += npc->OnDestroy.Subscribe([this](NPCBehaviour& sender) { OnNPCDestroy(sender); });
+        node->subscriptions +=
+            npc->OnDestroy.Subscribe([this](NPCBehaviour& sender) { OnNPCDestroy(sender); });
         node->subscriptions += npc->OnDeath.Subscribe([this](NPCBehaviour& sender) { OnNPCDie(sender); });
         node->subscriptions += npc->OnEat.Subscribe([this](Food& sender) { OnNPCEaten(sender); });
         node->inited = true;

@@ -38,7 +38,7 @@ struct BotSet {
 
 class BotController : public Behaviour {
 public:
-    // One per creature object the population ever spawned; it outlives the creature's stays in the world.
+    // One per creature object the population ever spawned, kept however often the pool hands the object out.
     struct NPCNode {
         Ref<GameObject> obj;
         // The key of its first Pop.
@@ -93,7 +93,8 @@ public:
     void Init();
     // One creature of the key, or of a kind the ground allows for the empty key; null when no spot is found.
     NPCBehaviour* Spawn(std::string key);
-    // The living creature with the key nearest to the player, else a fresh one; null when none can be spawned.
+    // The living creature with the key nearest to the player, else a fresh one; null when none can be
+    // spawned.
     NPCBehaviour* FindWithKey(std::string_view key);
     // Every living creature ever spawned with the key, including those resting in the pool.
     std::vector<NPCBehaviour*> GetNPCWithNeededKey(std::string_view key) const;

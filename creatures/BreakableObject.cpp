@@ -3,9 +3,9 @@
 #include "core/Sounder.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Fields.h"
-#include "platform/scene/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 #include "player/Food.h"
 
 namespace vantrel {
@@ -35,7 +35,8 @@ void BreakableObject::OnTriggerEnter(Collider& other) {
 }
 
 void BreakableObject::IncrementQuestItem() {
-    // A meal that never was: a record with just the key, which the mission's Eat task counts.
+    // A meal that never was: a record with just the key, for the mission controller's ItemEated (which
+    // counts it for an Eat task with that key) once the mission controller is in the game.
     Food item;
     item.enable_to_eat = true;
     item.task_keys = {taskKey};

@@ -47,7 +47,8 @@ VANTREL_DUMP_SECTION(npcs) {
 VANTREL_DUMP_SECTION(population) {
     BotController* population = BotController::Instance.get();
     if (!population) return;
-    section = Json{{"spawned", population->objects_spawned.size()}, {"known", population->all_inited_npc.size()}};
+    section =
+        Json{{"spawned", population->objects_spawned.size()}, {"known", population->all_inited_npc.size()}};
 }
 
 }  // namespace vantrel

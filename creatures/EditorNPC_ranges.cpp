@@ -18,7 +18,7 @@ void EditorNPC_ranges::Visit(Fields& f) {
 }
 
 std::array<EditorNPC_ranges::Line, 4> EditorNPC_ranges::Diamond(const glm::vec3& center, float radius,
-                                                                 const Color& color) {
+                                                                const Color& color) {
     glm::vec3 left = center + glm::vec3(-radius, 0, 0), right = center + glm::vec3(radius, 0, 0);
     glm::vec3 forward = center + glm::vec3(0, 0, radius), back = center + glm::vec3(0, 0, -radius);
     return {Line{left, forward, color}, Line{right, back, color}, Line{forward, right, color},

@@ -4,9 +4,9 @@
 #include "creatures/NPCBehaviour.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Fields.h"
-#include "platform/scene/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
 #include "player/PlayerController.h"
 

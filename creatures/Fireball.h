@@ -1,7 +1,7 @@
 #pragma once
 // The fireball every caster throws (the player, flying enemies, wizards): launched from its caster, it flies
-// straight at constant speed, burns what it is meant to hit, and ends on ground of layer 23 or at the end of its
-// life.
+// straight at constant speed, burns what it is meant to hit, and ends on ground of layer 23 or at the end of
+// its life.
 #include <string>
 #include <utility>
 #include <vector>

@@ -10,9 +10,9 @@
 #include "platform/base/Random.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Fields.h"
-#include "platform/scene/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
 #include "player/PlayerController.h"
 
@@ -121,31 +121,31 @@ void NPCBehaviour::SetState(States val) {
     if (hp <= 0 || inert) return;
     state = val;
     switch (val) {
-    case States::Idle:
-        SetIdle(true);
-        SetAgrro(false);
-        speed = 0;
-        StartRoutine("cr_StateTimer", cr_StateTimer());
-        break;
-    case States::Walk:
-        SetIdle(false);
-        SetAgrro(false);
-        speed = walk_speed;
-        ChooseRandomHeading();
-        StartRoutine("cr_StateTimer", cr_StateTimer());
-        break;
-    case States::Agressive:
-        SetAgrro(true);
-        speed = dash_speed;
-        if (PlayerController* p = Player()) target = &p->transform();
-        StopRoutines("cr_StateTimer");
-        break;
-    case States::Panic:
-        SetAgrro(true);
-        speed = dash_speed;
-        ChooseRandomHeading();
-        StopRoutines("cr_StateTimer");
-        break;
+        case States::Idle:
+            SetIdle(true);
+            SetAgrro(false);
+            speed = 0;
+            StartRoutine("cr_StateTimer", cr_StateTimer());
+            break;
+        case States::Walk:
+            SetIdle(false);
+            SetAgrro(false);
+            speed = walk_speed;
+            ChooseRandomHeading();
+            StartRoutine("cr_StateTimer", cr_StateTimer());
+            break;
+        case States::Agressive:
+            SetAgrro(true);
+            speed = dash_speed;
+            if (PlayerController* p = Player()) target = &p->transform();
+            StopRoutines("cr_StateTimer");
+            break;
+        case States::Panic:
+            SetAgrro(true);
+            speed = dash_speed;
+            ChooseRandomHeading();
+            StopRoutines("cr_StateTimer");
+            break;
     }
 }
 
@@ -245,8 +245,9 @@ void NPCBehaviour::TakeDamage(int damage) {
 }
 
 bool NPCBehaviour::CountsAsBite() const {
-    // Without keys no mission can name it, so there is no one to ask. With keys the question goes to the
-    // mission controller, which counts the bite itself; until it is in the game no hit is a bite.
+    // Without keys no mission can name it, so there is nothing to ask.
+    if (task_keys.empty()) return false;
+    // The mission controller answers for task_keys[0], and counts the bite itself, once it is in the game.
     return false;
 }
 
@@ -257,7 +258,8 @@ void NPCBehaviour::ShowDamage(int damage) {
     if (!obj) return;
     InGamePopup* popup = obj->GetComponent<InGamePopup>();
     if (!popup) {
-        Log::Error(Str("NPCBehaviour ", gameObject().Path(), ": pool object ", obj->Path(), " has no InGamePopup"));
+        Log::Error(
+            Str("NPCBehaviour ", gameObject().Path(), ": pool object ", obj->Path(), " has no InGamePopup"));
         pool->Return(obj, InGamePopup::PoolKey);
         return;
     }

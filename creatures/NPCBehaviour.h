@@ -1,7 +1,7 @@
 #pragma once
-// A creature or person of the world (not the player, not an ally): it idles and wanders on a timer, charges or
-// flees when provoked, calms down far from the player, takes hits, dies into a corpse that can be eaten, and
-// reports its death and its removal.
+// A creature or person of the world (not the player, not an ally): it idles and wanders on a timer, charges
+// or flees when provoked, calms down far from the player, takes hits, dies into a corpse that can be eaten,
+// and reports its death and its removal.
 #include <string>
 #include <vector>
 
@@ -153,6 +153,6 @@ private:
 
 }  // namespace vantrel
 
-VANTREL_ENUM_NAMES(vantrel::NPCType, "Horse", "Wolf", "Fox", "Snake", "Boar", "Bear", "vantrel", "Unicorn", "Wizard",
-                   "Peasant", "Default");
+VANTREL_ENUM_NAMES(vantrel::NPCType, "Horse", "Wolf", "Fox", "Snake", "Boar", "Bear", "vantrel", "Unicorn",
+                   "Wizard", "Peasant", "Default");
 VANTREL_ENUM_NAMES(vantrel::NPCBehaviour::States, "Idle", "Walk", "Agressive", "Panic");

@@ -18,7 +18,8 @@ void NPCDontMove::Start() {
 }
 
 void NPCDontMove::Update() {
-    if (!ConfineBot::PlayerWithin(transform(), canMoveWhenPlayerCloserThan)) transform().SetPosition(initialPosition);
+    if (!ConfineBot::PlayerWithin(transform(), canMoveWhenPlayerCloserThan))
+        transform().SetPosition(initialPosition);
 }
 
 }  // namespace vantrel

@@ -4,10 +4,10 @@
 #include "platform/base/Random.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Fields.h"
-#include "platform/scene/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 #include "player/PlayerController.h"
 
 namespace vantrel {
@@ -77,7 +77,8 @@ glm::vec3 SpawnZone::GetRndSpawnPosition() const {
     glm::vec2 p = Random::InsideUnitCircle() * spawn_radius;
     glm::vec3 origin = transform().position() + glm::vec3(p.x, _aux_height, p.y);
     RaycastHit hit;
-    if (Physics::Raycast(origin, glm::vec3(0, -1, 0), PlacementRayLength, hit, uint32_t(layer_mask))) return hit.point;
+    if (Physics::Raycast(origin, glm::vec3(0, -1, 0), PlacementRayLength, hit, uint32_t(layer_mask)))
+        return hit.point;
     return glm::vec3(0.0f);
 }
 

@@ -100,7 +100,8 @@ TEST_F(NPCBehaviourTest, ProvocationMakesTheBraveAttackAndTheCowardPanic) {
             std::string fields = Str(R"("coward": )", coward ? "true" : "false");
             if (cause == Cause::Proximity) fields += R"(, "agressive": true, "distanceAgressive": 100)";
             NPCBehaviour& npc = LoadOne(8, fields);
-            if (cause == Cause::BattleRange) npc.gameObject().AddComponent<NPCAutoBattleRange>().agrro_range_sqr = 100;
+            if (cause == Cause::BattleRange)
+                npc.gameObject().AddComponent<NPCAutoBattleRange>().agrro_range_sqr = 100;
             if (cause == Cause::Hit) npc.TakeDamage(1);
             if (cause == Cause::ToBattleState) npc.ToBattleState();
             world->RunSeconds(cause == Cause::BattleRange ? 1.1 : 0.05);
@@ -268,7 +269,8 @@ TEST(AnimationEventRef, RelaysEachMethodToItsCallbackAndIgnoresTheRest) {
     std::vector<int> calls;
     relay.Init({{"First", [&] { calls.push_back(1); }}, {"Second", [&] { calls.push_back(2); }}});
     EXPECT_EQ(relay._methods, (std::vector<std::string>{"First", "Second"}));
-    for (const char* message : {"Method2", "Method1", "Method3", "Method6", "Method7"}) go.SendMessage(message);
+    for (const char* message : {"Method2", "Method1", "Method3", "Method6", "Method7"})
+        go.SendMessage(message);
     relay.Method4();
     EXPECT_EQ(calls, (std::vector<int>{2, 1}));
     relay.Init({{"Only", [&] { calls.push_back(9); }}});

@@ -21,13 +21,15 @@ constexpr const char* GroundMask = "8392704";
 class PopulationTest : public CreaturesFixture {
 protected:
     // Deer may live on the meadow (west), wolves on the rocks (east); both templates are passive.
-    void LoadPopulation(glm::vec3 player_at, const std::string& tuning = "", const std::string& extra_objects = "") {
-        std::string population = Str(R"("max_spawn_radius": 40, "min_spawn_radius": 20, "destroy_radius_sqr": 10000,
+    void LoadPopulation(glm::vec3 player_at, const std::string& tuning = "",
+                        const std::string& extra_objects = "") {
+        std::string population =
+            Str(R"("max_spawn_radius": 40, "min_spawn_radius": 20, "destroy_radius_sqr": 10000,
             "max_objects": 3, "respawn_cd": 1, "layer_mask": )",
-                                     GroundMask, R"(, "setOfBot": [
+                GroundMask, R"(, "setOfBot": [
               {"objectWithAllowedLayer": "meadow", "keys": ["Deer"], "density": 2},
               {"objectWithAllowedLayer": "rocks", "keys": ["Wolf"], "density": 1}])",
-                                     tuning.empty() ? "" : ", ", tuning);
+                tuning.empty() ? "" : ", ", tuning);
         std::string templates = Creature("deer_t", "Deer", {0, -50, 0}, "", false) + ",\n" +
                                 Creature("wolf_t", "Wolf", {0, -50, 0}, "", false);
         if (!extra_objects.empty()) templates += ",\n" + extra_objects;
@@ -198,7 +200,8 @@ TEST_F(PopulationTest, FindWithKeyTakesTheNearestLivingOneEvenFromThePool) {
     EXPECT_FALSE(b->gameObject().activeInHierarchy());
     EXPECT_EQ(population.FindWithKey("Deer"), b);
     b->hp = 0;
-    EXPECT_EQ(population.GetNPCWithNeededKey("Deer"), std::vector<NPCBehaviour*>{a}) << "the dead are not candidates";
+    EXPECT_EQ(population.GetNPCWithNeededKey("Deer"), std::vector<NPCBehaviour*>{a})
+        << "the dead are not candidates";
 }
 
 TEST_F(PopulationTest, ClearReturnsEverythingOut) {

@@ -105,11 +105,13 @@ TEST_F(SceneryTest, ABreakableBreaksOnceWhenThePlayerTouchesIt) {
 }
 
 TEST_F(SceneryTest, AFollowerStandsNearThePlayerAndWalksAfterItWhenFar) {
-    LoadLevel({-100, 0, 0}, R"({"name": "Follower", "position": [-100, 0, 8], "rotation": [0, 90, 0], "components": [
+    LoadLevel({-100, 0, 0},
+              R"({"name": "Follower", "position": [-100, 0, 8], "rotation": [0, 90, 0], "components": [
         {"type": "FollwingAnimals", "rotation_speed": 50}]})");
     FollwingAnimals& follower = Get<FollwingAnimals>("Follower");
     auto controller = AnimatorController::FromText(
-        R"({"parameters": [{"name": "Walk", "type": "bool"}], "states": [{"name": "Stand"}]})", "follower_test");
+        R"({"parameters": [{"name": "Walk", "type": "bool"}], "states": [{"name": "Stand"}]})",
+        "follower_test");
     Animator& anim = follower.gameObject().AddComponent<Animator>();
     anim.controller = Asset<AnimatorController>(controller);
     follower.anim = &anim;
@@ -130,8 +132,7 @@ TEST_F(SceneryTest, AFollowerStandsNearThePlayerAndWalksAfterItWhenFar) {
 }
 
 TEST_F(SceneryTest, ASpawnZoneFillsOnEachEntryAndEmptiesWhenThePlayerLeaves) {
-    LoadLevel({-100, 0, -50},
-              Creature("deer_t", "Deer", {0, -50, 0}, "", false) + R"(,
+    LoadLevel({-100, 0, -50}, Creature("deer_t", "Deer", {0, -50, 0}, "", false) + R"(,
       {"name": "Zone", "position": [-100, 0, 0], "components": [
         {"type": "SphereCollider", "is_trigger": true, "radius": 5},
         {"type": "SpawnZone", "max_objects": 3, "spawn_radius": 4, "layer_mask": 4096,
@@ -168,7 +169,8 @@ TEST_F(SceneryTest, ASpawnZoneOverNoGroundPlacesAtTheOrigin) {
     SpawnZone& zone = go.AddComponent<SpawnZone>();
     EXPECT_EQ(zone.GetRndSpawnPosition(), glm::vec3(0));
     zone.AttachToGround();
-    EXPECT_NEAR(go.transform().position().y, -2, 1e-3f) << "no ground below: it climbs onto the ground's underside";
+    EXPECT_NEAR(go.transform().position().y, -2, 1e-3f)
+        << "no ground below: it climbs onto the ground's underside";
 }
 
 TEST_F(SceneryTest, PinnedObjectsWaitForThePlayerToComeNear) {

@@ -37,11 +37,13 @@ TEST_F(ShippedCreaturesTest, EveryKindOfEveryGroundIsAWholeCreature) {
     world->RunFrames(2);
     ASSERT_TRUE(BotController::Instance);
     BotController& population = *BotController::Instance;
-    ASSERT_GE(population.botSetDictionary.size(), 2u) << "two kinds of ground at least, each on a layer of its own";
+    ASSERT_GE(population.botSetDictionary.size(), 2u)
+        << "two kinds of ground at least, each on a layer of its own";
     std::set<std::string> keys;
     for (const BotSet& set : population.setOfBot) {
         ASSERT_TRUE(set.objectWithAllowedLayer);
-        EXPECT_NE(set.objectWithAllowedLayer->GetComponent<Collider>(), nullptr) << "the set names real ground";
+        EXPECT_NE(set.objectWithAllowedLayer->GetComponent<Collider>(), nullptr)
+            << "the set names real ground";
         EXPECT_FALSE(set.keys.empty());
         keys.insert(set.keys.begin(), set.keys.end());
     }

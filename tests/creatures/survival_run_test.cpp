@@ -15,9 +15,9 @@ namespace {
 
 using nlohmann::json;
 
-// The vantrel heads for the rocks, then keeps going round: three legs on foot biting on the way, a spin on the
-// spot biting and eating what it killed, a flight up with a fireball and a glide down, and the debug panel's
-// refill. A dump every 10 s.
+// The vantrel heads for the rocks, then keeps going round: three legs on foot biting on the way, a spin on
+// the spot biting and eating what it killed, a flight up with a fireball and a glide down, and the debug
+// panel's refill. A dump every 10 s.
 std::string SurvivalScript(double seconds) {
     std::ostringstream s;
     s << "axis Horizontal 1\nwait 0.4\naxis Horizontal 0\naxis Vertical 1\nwait 6\n";
@@ -29,7 +29,7 @@ std::string SurvivalScript(double seconds) {
             if (leg == 1) s << "dump\n";
         }
         s << "axis Vertical 0\naxis Horizontal 0.7\n";
-        for (int k = 0; k < 10; ++k) s << "press Attack\nwait 0.5\npress Eat\nwait 0.5\n";
+        for (int k = 0; k < 10; ++k) s << "press Attack\nwait 0.5\npress Fireball\npress Eat\nwait 0.5\n";
         s << "dump\n";
         s << "axis Vertical 1\naxis Horizontal 0\nslider HeightSlider 0.95\nwait 2\npress Fireball\n"
              "slider HeightSlider 0.5\nwait 3\npress RefreshPlayer\ndump\n";
@@ -52,8 +52,9 @@ TEST(SurvivalRun, TenMinutesOfPlayEndCleanlyWithACappedPopulationAndPaidKills) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "script.txt") << SurvivalScript(600);
-    std::string cmd = std::string(VANTREL_HEADLESS_BIN) + " --content " VANTREL_SOURCE_DIR "/content --scene game" +
-                      " --prefs " + (dir / "fresh.sqlite").string() + " --script " + (dir / "script.txt").string() +
+    std::string cmd = std::string(VANTREL_HEADLESS_BIN) +
+                      " --content " VANTREL_SOURCE_DIR "/content --scene game" + " --prefs " +
+                      (dir / "fresh.sqlite").string() + " --script " + (dir / "script.txt").string() +
                       " --dump " + (dir / "dump.jsonl").string() + " 2>" + (dir / "err.txt").string();
     int status = std::system(cmd.c_str());
     std::stringstream err;

@@ -89,10 +89,20 @@ TEST_F(RunnerTest, BadScriptsStopWithAClearMessage) {
     }
 }
 
-TEST_F(RunnerTest, UnknownOptionIsRefused) {
-    RunResult r = Run("", "--flying-pigs");
-    EXPECT_EQ(r.exit_code, 2);
-    EXPECT_NE(r.err.find("unknown option --flying-pigs"), std::string::npos);
+TEST_F(RunnerTest, BadOptionsAreRefused) {
+    struct Case {
+        const char* options;
+        const char* message;
+    } cases[] = {
+        {"--flying-pigs", "unknown option --flying-pigs"},
+        {"--mission 41", "expected a mission level from 0 to 40"},
+        {"--fps zero", "--fps needs a number"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = Run("", c.options);
+        EXPECT_EQ(r.exit_code, 2) << c.options;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.options << " -> " << r.err;
+    }
 }
 
 }  // namespace
