@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
+#include "player/PlayerController.h"
 
 namespace vantrel {
 
@@ -22,6 +23,9 @@ void InGamePopup::Visit(Fields& f) {
 }
 
 Transform* InGamePopup::ViewCamera() {
+    if (PlayerController* player = PlayerController::OfScene(); player && player->camera)
+        return &player->camera->transform();
+    // A scene without the vantrel (a test stage, a menu) still has its main camera to turn to.
     Camera* camera = Camera::main();
     return camera ? &camera->transform() : nullptr;
 }

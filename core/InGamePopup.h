@@ -27,7 +27,8 @@ public:
     // At `point` in colour `col`, for `ttl` seconds (0: TTL). Callers may move the popup right after.
     void Show(const glm::vec3& point, const Color& col, const std::string& val, float ttl);
 
-    // The camera the texts turn to (the main camera); null when the scene has none.
+    // The camera the texts turn to: the vantrel's gameplay camera, else the main camera; null when there is
+    // neither.
     static Transform* ViewCamera();
 
 private:

@@ -15,6 +15,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/time/Time.h"
+#include "player/PlayerController.h"
 
 namespace vantrel {
 
@@ -28,6 +29,7 @@ void MainConroller::Visit(Fields& f) {
     f("tutorialObj", tutorialObj);
     f("lose_screen", lose_screen);
     f("spawn_controller", spawn_controller);
+    f("player", player);
 }
 
 bool MainConroller::OnMessage(std::string_view message) {
@@ -66,9 +68,11 @@ void MainConroller::Awake() {
         kill_reward =
             spawn_controller->OnDeath.Subscribe([this](NPCBehaviour& npc) { RewardForKill(npc.reward); });
     }
+    // The player needs the pool and the population; the ally roster needs the player.
+    if (player) player->Init();
 
-    // The population (with RewardForKill on its OnDeath), the player, the ally roster and the mission
-    // controller (SetTask(MissionLevel), then MissionComplete on its OnComplete) boot here, in that order.
+    // The ally roster and the mission controller (SetTask(MissionLevel), then MissionComplete on its
+    // OnComplete) boot here, in that order, once they are in the game.
     std::string absent;
     auto note = [&absent](const RefBase& part, const char* what) {
         if (part.Empty()) absent += absent.empty() ? what : Str(", ", what);
@@ -140,7 +144,7 @@ void MainConroller::RefreshGold() {
 }
 
 Transform* MainConroller::PlayerTransform() const {
-    if (auto* c = dynamic_cast<Component*>(player.GetObject())) return &c->transform();
+    if (player) return &player->transform();
     GameObject* tagged = GameObject::FindWithTag("Player");
     return tagged ? &tagged->transform() : nullptr;
 }

@@ -37,9 +37,9 @@ public:
     Ref<Text> gold;
     Ref<GameObject> tutorialObj;
     Ref<GameObject> lose_screen;
-    // Filled from content once their classes exist; until then the scene boots without them.
     Ref<PlayerController> player;
     Ref<BotController> spawn_controller;
+    // Filled from content once their classes exist; until then the scene boots without them.
     Ref<TaskController> task_controller;
     Ref<AllyController> ally_controller;
     Ref<WinScreen> win_screen;
@@ -66,12 +66,13 @@ public:
     // Shows GoldCurrent on the HUD.
     void RefreshGold();
 
+    // Asks for an interstitial advert, with no completion callback; the player's death asks too.
+    void ShowInterstitial();
     // Interstitials asked for so far in this scene (the ads manager shows them once it is in the game).
     int InterstitialRequests() const { return interstitial_requests; }
 
 private:
     Routine TimeAds();
-    void ShowInterstitial();
     void ShowRewardText(int reward);
     Transform* PlayerTransform() const;
 

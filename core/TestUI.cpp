@@ -6,6 +6,7 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/system/Application.h"
+#include "player/PlayerController.h"
 
 namespace vantrel {
 
@@ -53,8 +54,15 @@ void TestUI::ClearData() {
 }
 
 void TestUI::RefreshPlayer() {
-    // Refills every need through the player's stats once the player is in the game.
-    Log::Info("TestUI.RefreshPlayer: this scene has no player yet");
+    PlayerController* player = PlayerController::OfScene();
+    if (!player) {
+        Log::Info("TestUI.RefreshPlayer: this scene has no player");
+        return;
+    }
+    // Through SetCurrentValue, so every need's bar follows.
+    PlayerStats& stats = player->Stats();
+    for (const auto& entry : StaticData::StatLevels)
+        stats.SetCurrentValue(entry.first, stats.GetMaxValue(entry.first));
 }
 
 }  // namespace vantrel

@@ -8,11 +8,7 @@ namespace vantrel {
 VANTREL_COMPONENT(EnemiesInterractibleSercher);
 
 void EnemiesInterractibleSercher::OnTriggerEnter(Collider& other) {
-    if (other.CompareTag(EnemyTag)) InterractableSercher::OnTriggerEnter(other);
-}
-
-void EnemiesInterractibleSercher::OnTriggerExit(Collider& other) {
-    if (other.CompareTag(EnemyTag)) InterractableSercher::OnTriggerExit(other);
+    if (other.CompareTag(EnemyTag)) CountIn(other);
 }
 
 }  // namespace vantrel

@@ -1,5 +1,6 @@
 #pragma once
-// The vantrel's enemy searcher: like the near searcher, for colliders tagged "Enemy" only.
+// The vantrel's enemy searcher: like the near searcher, for objects tagged "Enemy" when they come in. Leaving
+// is counted as in the base, so an object whose tag changed while inside still leaves.
 #include "player/InterractableSercher.h"
 
 namespace vantrel {
@@ -9,7 +10,6 @@ public:
     static constexpr const char* EnemyTag = "Enemy";
 
     void OnTriggerEnter(Collider& other) override;
-    void OnTriggerExit(Collider& other) override;
 };
 
 }  // namespace vantrel

@@ -15,7 +15,10 @@
 #include "platform/base/Random.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/input/Input.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 
@@ -144,6 +147,11 @@ void PlayerController::Init() {
     Instance = this;
     trans = &transform();
     rb = GetComponent<Rigidbody>();
+    for (Collider* c : gameObject().GetComponents<Collider>()) {
+        if (c->isTrigger()) continue;
+        body_shape = c;
+        break;
+    }
 
     linked_ojects.clear();
     linkedEnemies_objects.clear();
@@ -158,7 +166,7 @@ void PlayerController::Init() {
     subscriptions +=
         stats.OnValueChanged.Subscribe([this](StatType type, int val) { UpdateIndicator(type, val); });
     subscriptions +=
-        stats.OnValueChanged.Subscribe([this](StatType type, int val) { HungerCheck(type, val); });
+        stats.OnValueChanged.Subscribe([this](StatType type, int val) { DeathCheck(type, val); });
 
     Ref<PlayerController> self = this;
     if (inter_serch) {
@@ -268,7 +276,51 @@ float PlayerController::SpeedShare(float speed) const {
 
 void PlayerController::Move(float speed) {
     const float height = playerHeight ? playerHeight->Value() : 0.0f;
-    trans->Translate(glm::vec3(0, height * base_speed * Time::deltaTime() * 2, speed), Space::Self);
+    const glm::vec3 from = trans->position();
+    const glm::vec3 step(0, height * base_speed * Time::deltaTime() * 2, speed);
+    trans->SetPosition(KeptOutOfGround(from, from + trans->rotation() * step));
+}
+
+glm::vec3 PlayerController::KeptOutOfGround(const glm::vec3& from, glm::vec3 to) const {
+    // The translation places the body rather than pushing it: a full-slider descent puts it 0.32 into the
+    // ground each step, deeper than contacts push back, and the vantrel sinks through the terrain within a
+    // few steps. So the height it goes down (or up) by stops where its shape would meet ground, looking along
+    // the shape's axis both where the vantrel is and where it goes; the axis then never passes under a
+    // surface. Sideways motion is left to the contacts: it is slow enough for them, and they lift the vantrel
+    // up a slope as it walks.
+    const float rise = to.y - from.y;
+    if (rise == 0 || !body_shape) return to;
+    glm::vec3 ends[3];
+    float radius = 0;
+    if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(body_shape.get())) {
+        radius = capsule->radius();
+        const CapsuleDirection d = capsule->direction();
+        const glm::vec3 axis(d == CapsuleDirection::X, d == CapsuleDirection::Y, d == CapsuleDirection::Z);
+        const glm::vec3 half = axis * std::max(0.0f, capsule->height() * 0.5f - radius);
+        const glm::quat turn = trans->rotation();
+        ends[0] = turn * capsule->center();
+        ends[1] = turn * (capsule->center() + half);
+        ends[2] = turn * (capsule->center() - half);
+    } else {
+        // Another shape: its box's middle, as of the last physics step.
+        const Bounds box = body_shape->bounds();
+        radius = box.extents.y;
+        ends[0] = ends[1] = ends[2] = box.center - (rb ? rb->position() : from);
+    }
+    const glm::vec3 direction(0, rise < 0 ? -1.0f : 1.0f, 0);
+    float allowed = std::abs(rise);
+    for (const glm::vec3& at : {from, to}) {
+        for (const glm::vec3& end : ends) {
+            // From inside the shape at its present height, so above the ground it stands on. A ray that
+            // starts inside a wall finds nothing here; the contacts deal with the wall.
+            const glm::vec3 start(at.x + end.x, from.y + end.y, at.z + end.z);
+            RaycastHit hit;
+            if (Physics::Raycast(start, direction, radius + allowed, hit, GroundMask) && hit.distance > 0)
+                allowed = std::min(allowed, std::max(0.0f, hit.distance - radius));
+        }
+    }
+    to.y = from.y + direction.y * allowed;
+    return to;
 }
 
 void PlayerController::GroundMotion(float speed) {
@@ -374,8 +426,10 @@ void PlayerController::UpdateIndicator(StatType type, int val) {
     it->second->SetValue(max > 0 ? float(val) / float(max) : 0.0f);
 }
 
-void PlayerController::HungerCheck(StatType type, int val) {
-    if (type == StatType::hunger && val <= 0) Death();
+void PlayerController::DeathCheck(StatType type, int val) {
+    // Hunger at 0 ends the game at once, and so does health at 0 by any road (a blow, a thirst tick, food
+    // that hurts): a vantrel never plays on at 0 health. Death itself happens only once.
+    if ((type == StatType::hunger || type == StatType::health) && val <= 0) Death();
 }
 
 void PlayerController::TakeDamege(int dmg, NPCBehaviour* sender) {
@@ -406,8 +460,8 @@ void PlayerController::Death() {
     if (MainConroller* controller = MainConroller::Instance.get()) {
         if (controller->lose_screen) controller->lose_screen->SetActive(true);
         controller->Pause();
+        controller->ShowInterstitial();
     }
-    // The interstitial is asked for here once the ads manager is in the game.
 }
 
 void PlayerController::PlaySound(const Asset<AudioClip>& clip) const {

@@ -1,6 +1,7 @@
 #pragma once
 // The vantrel: walks, turns and flies under the joystick and the height slider, glides on inertia, jumps;
 // keeps its four needs (drain, refill, damage, death); bites, casts fireballs, eats and drinks what is near.
+#include <cstdint>
 #include <map>
 #include <string_view>
 
@@ -16,6 +17,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/base/Event.h"
 #include "platform/content/SceneBuilder.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Behaviour.h"
@@ -46,6 +48,8 @@ public:
     static constexpr float GroundPitchMin = 0.65f, GroundPitchMax = 1.0f;
     static constexpr float AirPitchMin = 0.8f, AirPitchMax = 2.0f;
     static constexpr int GroundLayer = 12, SecondGroundLayer = 23;
+    static constexpr uint32_t GroundMask =
+        Physics::LayerBit(GroundLayer) | Physics::LayerBit(SecondGroundLayer);
     // From player level 21 a bite deals double damage one time in five.
     static constexpr int DoubleBiteLevel = 20;
     static constexpr float DoubleBiteChance = 0.2f;
@@ -183,6 +187,9 @@ private:
     // A commanded per-step distance as a share of base_speed per step: 1 at full stick and full energy.
     float SpeedShare(float speed) const;
     void Move(float speed);
+    // `to` with its height changed no further than the vantrel's shape can go from `from` without entering
+    // ground.
+    glm::vec3 KeptOutOfGround(const glm::vec3& from, glm::vec3 to) const;
 
     void StartNeedRoutines();
     Routine cr_EnergyConsume();
@@ -190,7 +197,8 @@ private:
     Routine cr_NeedConsume(StatType need, float interval);
     Routine cr_FireballAttackCD();
 
-    void HungerCheck(StatType type, int val);
+    // Ends the game when hunger or health reaches 0.
+    void DeathCheck(StatType type, int val);
     void PlaySound(const Asset<AudioClip>& clip) const;
     void MuteMotionSounds();
 
@@ -205,6 +213,8 @@ private:
 
     Transform* trans = nullptr;
     Ref<Rigidbody> rb;
+    // The vantrel's solid shape, kept out of the ground by KeptOutOfGround.
+    Ref<Collider> body_shape;
     glm::vec2 joystic_value{0.0f};
     float motionSpeed = 0;
     // x: turning, degrees per frame; y: forward, distance per physics step.

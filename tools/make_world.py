@@ -15,7 +15,8 @@ The ground is one height grid cut into tiles, each a TerrainCollider + TerrainRe
 forest floor are drawn (and rock collides) as "crust" tiles over the same grid: raised a little where the kind
 is, sunk under the ground elsewhere, so a kind needs no colour of its own in the ground's height bands and a
 downward ray over rock hits layer 23 first. All water stands at one level, 0 m, so one flat surface serves every
-lake and the river, and the ground's height bands give the shore its sand.
+lake and the river, and the ground's height bands give the shore its sand. The World object is lowered so that
+the ground at the start, near the middle, is at height 0.
 """
 import argparse
 import glob
@@ -25,11 +26,12 @@ import os
 import random
 
 WATER_LEVEL = 0.0
+RIVER_BANK = 0.2  # rise per metre of the river's banks
 ROCK_RAISE, ROCK_SINK = 0.35, 1.2
 FOREST_RAISE, FOREST_SINK = 0.12, 0.8
-GROUND_LAYER, ROCK_LAYER, WATER_LAYER, DEFAULT_LAYER = 12, 23, 4, 0
+GROUND_LAYER, ROCK_LAYER, WATER_LAYER = 12, 23, 4
 
-GROUND_BANDS = [(-100, "#9a9170"), (-0.35, "#c9ba86"), (0.25, "#d8c894"), (1.0, "#8ab05d"), (2.2, "#82aa58"),
+GROUND_BANDS = [(-100, "#9a9170"), (-0.35, "#c9ba86"), (0.25, "#d8c894"), (0.8, "#8ab05d"), (2.2, "#82aa58"),
                 (3.4, "#87ad5b"), (4.6, "#7ca454"), (5.8, "#81a757"), (7.2, "#769f51"), (8.8, "#7ba254"),
                 (10.5, "#71994d"), (13, "#7a9a50"), (17, "#819851"), (22, "#879655"), (28, "#8a9459"),
                 (36, "#8e8f6d"), (48, "#8d8a82"), (88, "#eef2f5")]
@@ -38,7 +40,6 @@ ROCK_BANDS = [(-100, "#8b867c"), (12, "#938d83"), (30, "#9a958c"), (55, "#a39f97
               (86, "#eef2f5")]
 
 
-# ---- noise ----------------------------------------------------------------------------------------------------
 
 class Noise:
     """Gradient noise with its own permutation, so the world repeats for a seed."""
@@ -108,7 +109,6 @@ def lerp(a, b, t):
     return a + (b - a) * t
 
 
-# ---- the designed layout ----------------------------------------------------------------------------------------
 
 class Lake:
     def __init__(self, name, x, z, a, b, angle, depth):
@@ -149,11 +149,9 @@ def catmull_rom(points, step):
     return out
 
 
-# ---- the generator ----------------------------------------------------------------------------------------------
 
 class WorldGen:
     def __init__(self, seed, tiles, tile_cells, cell):
-        self.seed = seed
         self.rng = random.Random(seed * 7919 + 17)
         self.n = [Noise(seed * 101 + k) for k in range(10)]
         self.tiles, self.tile_cells, self.cell = tiles, tile_cells, cell
@@ -161,17 +159,21 @@ class WorldGen:
         self.size = self.cells * cell
         self.half = self.size / 2
         self.verts = self.cells + 1
-        j = lambda v: v + (self.rng.random() - 0.5) * 16
-        self.lakes = [Lake("Lake_West", -230, 90, 95, 65, 15, 3.2), Lake("Lake_NorthEast", 190, 250, 55, 38, -25, 2.6),
-                      Lake("Lake_SouthEast", 265, -335, 62, 42, 30, 2.8), Lake("Pond", -42, 30, 14, 10, 35, 1.6)]
-        control = [(-230, 90), (-178, 48), (j(-150), -4), (-98, j(-28)), (j(-62), -78), (0, -96), (j(38), -142),
-                   (98, j(-152)), (j(140), -200), (200, j(-228)), (j(232), -290), (265, -335)]
+        # The layout is drawn for a 1024 m square and stretches with the size; lakes and sites keep their shape.
+        u = self.u = self.half / 512
+        j = lambda v: (v + (self.rng.random() - 0.5) * 16) * u
+        self.lakes = [Lake("Lake_West", -230 * u, 90 * u, 95, 65, 15, 3.2),
+                      Lake("Lake_NorthEast", 190 * u, 250 * u, 55, 38, -25, 2.6),
+                      Lake("Lake_SouthEast", 265 * u, -335 * u, 62, 42, 30, 2.8), Lake("Pond", -42, 30, 14, 10, 35, 1.6)]
+        control = [(-230 * u, 90 * u), (-178 * u, 48 * u), (j(-150), -4 * u), (-98 * u, j(-28)), (j(-62), -78 * u),
+                   (0, -96 * u), (j(38), -142 * u), (98 * u, j(-152)), (j(140), -200 * u), (200 * u, j(-228)),
+                   (j(232), -290 * u), (265 * u, -335 * u)]
         self.river = catmull_rom(control, 4.0)
         self.river_half_width = 7.0
-        self.sites = [Site("Start", 0, 0, 18, 40), Site("Farmhouse", 34, 32, 9), Site("Barn", 60, 52, 11),
+        far = lambda name, x, z, r: Site(name, x * u, z * u, r)
+        self.sites = [Site("Start", 0, 0, 9, 22), Site("Farmhouse", 34, 32, 9), Site("Barn", 60, 52, 11),
                       Site("Well", 46, 16, 3), Site("Orchard", 14, 58, 14), Site("Windmill", -72, 64, 6),
-                      Site("HuntersCabin", -175, 235, 8), Site("Watchtower", 262, -70, 7),
-                      Site("Ruins", -120, -300, 13)]
+                      far("HuntersCabin", -175, 235, 8), far("Watchtower", 262, -70, 7), far("Ruins", -120, -300, 13)]
 
     # world position of grid vertex (i, k)
     def vx(self, i):
@@ -179,12 +181,13 @@ class WorldGen:
 
     def natural(self, x, z):
         n = self.n
-        h = 3.8 + 3.2 * n[0].fbm(x / 150, z / 150, 4) + 1.1 * n[1].fbm(x / 40, z / 40, 2)
-        hill_mask = smoothstep(60, 220, math.hypot(x, z))
+        h = 4.8 + 4.6 * n[0].fbm(x / 130, z / 130, 4) + 1.4 * n[1].fbm(x / 35, z / 35, 2)
+        u = self.u
+        hill_mask = smoothstep(40, 220 * u, math.hypot(x, z))
         hills = max(0.0, n[2].fbm(x / 200, z / 200, 3) + 0.2) * 40 * hill_mask
         r = (abs(x) ** 4 + abs(z) ** 4) ** 0.25
-        rim = smoothstep(340, 505, r + 40 * n[3].fbm(x / 120, z / 120, 2))
-        north = smoothstep(-200, 420, z)
+        rim = smoothstep(340 * u, 505 * u, r + 40 * n[3].fbm(x / 120, z / 120, 2))
+        north = smoothstep(-200 * u, 420 * u, z)
         mountain = rim * (22 + 95 * n[4].ridged(x / 140, z / 140, 4) * (0.45 + 0.75 * north))
         return max(h, 1.3) + hills + mountain
 
@@ -235,7 +238,7 @@ class WorldGen:
                 if d < reach:
                     x = self.vx(i)
                     ww = w * (1 + 0.15 * self.n[6](x / 40, self.vx(k) / 40))
-                    H[k][i] = min(H[k][i], -1.4 * (1 - (d / ww) ** 2) if d < ww else bank(d - ww, 0.16))
+                    H[k][i] = min(H[k][i], -1.4 * (1 - (d / ww) ** 2) if d < ww else bank(d - ww, RIVER_BANK))
 
     def sample(self, H, x, z):
         gx = min(max((x + self.half) / self.cell, 0), self.cells - 1e-6)
@@ -309,7 +312,29 @@ class WorldGen:
                 near_start = math.hypot(x, z) < 75
                 if f > 0.08 and 1.6 < h < 44 and s < 0.5 and wd > 9 and not near_start and not self.near_site(x, z, 14):
                     forest[k][i] = True
-        self.rock, self.forest = self.cleanup(rock), self.cleanup(forest)
+        self.rock, self.forest = self.drop_specks(self.cleanup(rock), 16), self.drop_specks(self.cleanup(forest), 24)
+
+    def drop_specks(self, mask, least):
+        """Clears patches of fewer than `least` vertices: a lone slab of crust reads as litter, not as a crag."""
+        V = self.verts
+        seen = [[False] * V for _ in range(V)]
+        for k0 in range(V):
+            for i0 in range(V):
+                if not mask[k0][i0] or seen[k0][i0]:
+                    continue
+                patch, todo = [], [(i0, k0)]
+                seen[k0][i0] = True
+                while todo:
+                    i, k = todo.pop()
+                    patch.append((i, k))
+                    for ii, kk in ((i + 1, k), (i - 1, k), (i, k + 1), (i, k - 1)):
+                        if 0 <= ii < V and 0 <= kk < V and mask[kk][ii] and not seen[kk][ii]:
+                            seen[kk][ii] = True
+                            todo.append((ii, kk))
+                if len(patch) < least:
+                    for i, k in patch:
+                        mask[k][i] = False
+        return mask
 
     def cleanup(self, mask):
         V = self.verts
@@ -325,7 +350,6 @@ class WorldGen:
             mask = out
         return mask
 
-    # ---- tiles ----
 
     def tile_objects(self, terrain_files):
         objs = []
@@ -375,18 +399,20 @@ class WorldGen:
         return {"width": w, "depth": d, "cell_size": self.cell,
                 "heights": [round(height(i, k), 2) for k in range(k0, k0 + d + 1) for i in range(i0, i0 + w + 1)]}
 
-    # ---- placement helpers ----
 
     def free(self, x, z, r):
+        """Whether a circle of radius r touches nothing placed so far."""
         cx, cz = int((x + self.half) // 16), int((z + self.half) // 16)
-        for gz in range(cz - 1, cz + 2):
-            for gx in range(cx - 1, cx + 2):
+        reach = int(math.ceil((r + self.widest) / 16))
+        for gz in range(cz - reach, cz + reach + 1):
+            for gx in range(cx - reach, cx + reach + 1):
                 for (px, pz, pr) in self.occupied.get((gx, gz), ()):
                     if math.hypot(px - x, pz - z) < pr + r:
                         return False
         return True
 
     def occupy(self, x, z, r):
+        self.widest = max(self.widest, r)
         key = (int((x + self.half) // 16), int((z + self.half) // 16))
         self.occupied.setdefault(key, []).append((x, z, r))
 
@@ -407,14 +433,10 @@ class WorldGen:
                     return True
         return False
 
-    def rand(self, a, b):
-        return a + (b - a) * self.rng.random()
-
     def pick(self, seq):
         return seq[int(self.rng.random() * len(seq))]
 
 
-# ---- content helpers --------------------------------------------------------------------------------------------
 
 def obj(name, position=None, rotation=None, scale=None, components=None, children=None, **extra):
     o = {"name": name}
@@ -455,7 +477,6 @@ def food(kind, values, **extra):
     return dict({"type": "Food", "type_of_food": kind, "values": [{"type": t, "value": v} for t, v in values]}, **extra)
 
 
-# ---- models -----------------------------------------------------------------------------------------------------
 
 PINE_GREENS = [("#2d6a3b", "#35793f", "#3f8a48"), ("#2a5f3a", "#316d3d", "#3a7c45"), ("#336f36", "#3c7e3c", "#478e43")]
 OAK_GREENS = [("#4e8d39", "#5b9c41"), ("#588f3a", "#66a045"), ("#477f35", "#54903c"), ("#6a9a3c", "#78a944")]
@@ -494,7 +515,7 @@ def bush_parts(x, y, z, s, yaw, rng):
     g = OAK_GREENS[int(rng.random() * len(OAK_GREENS))]
     ox, oz = rotate(0.5 * s, 0.2 * s, yaw)
     return [part("Sphere", (x, y + 0.4 * s, z), (1.8 * s, 1.0 * s, 1.6 * s), g[0], [0, yaw, 0], 6),
-            part("Sphere", (x + ox, y + 0.3 * s, z + oz), (1.1 * s, 0.7 * s, 1.1 * s), g[1], [0, yaw + 40, 0], 6)]
+            part("Sphere", (x + ox, y + 0.3 * s, z + oz), (1.1 * s, 0.7 * s, 1.1 * s), g[1], [0, yaw + 40, 0], 5)]
 
 
 def flower_parts(x, y, z, rng):
@@ -502,7 +523,18 @@ def flower_parts(x, y, z, rng):
     out = []
     for _ in range(3 + int(rng.random() * 3)):
         dx, dz = (rng.random() - 0.5) * 1.6, (rng.random() - 0.5) * 1.6
-        out.append(part("Sphere", (x + dx, y + 0.22, z + dz), (0.22, 0.16, 0.22), color, segments=4))
+        out.append(part("Cube", (x + dx, y + 0.22, z + dz), (0.2, 0.14, 0.2), color, [45, rng.random() * 90, 45]))
+    return out
+
+
+def grass_parts(x, y, z, rng):
+    color = ["#9cc25e", "#a9c766", "#8fb552", "#b7c872"][int(rng.random() * 4)]
+    out = []
+    for _ in range(3 + int(rng.random() * 4)):
+        dx, dz = (rng.random() - 0.5) * 1.4, (rng.random() - 0.5) * 1.4
+        tall = 0.35 + rng.random() * 0.35
+        out.append(part("Cone", (x + dx, y + tall / 2, z + dz), (0.45, tall, 0.45), color,
+                        [(rng.random() - 0.5) * 20, rng.random() * 120, (rng.random() - 0.5) * 20], 3))
     return out
 
 
@@ -516,8 +548,8 @@ def static_models():
         part("Sphere", (-0.45, 0.3, -0.25), (0.8, 0.8, 0.9), "#85827c", [0, 40, 20], 4),
         part("Sphere", (0.35, 0.2, 0.45), (0.6, 0.5, 0.6), "#9b978f", [0, 0, 30], 4)]}
     m["world_boulder_c"] = {"parts": [
-        part("Cube", (0, 0.4, 0), (1.2, 0.9, 1.0), "#88857f", [8, 25, 12]),
-        part("Cube", (0.3, 0.85, 0.1), (0.7, 0.5, 0.6), "#96928b", [20, 60, -10])]}
+        part("Sphere", (0, 0.5, 0), (1.3, 1.2, 1.1), "#88857f", [8, 25, 12], 4),
+        part("Sphere", (0.3, 0.95, 0.1), (0.8, 0.6, 0.7), "#96928b", [20, 60, -10], 4)]}
     m["world_berry_bush"] = {"parts": [
         part("Sphere", (0, 0.55, 0), (1.7, 1.2, 1.6), "#3f7d3a", [0, 0, 0], 6),
         part("Sphere", (0.55, 0.45, 0.3), (1.0, 0.8, 1.0), "#4a8c40", [0, 30, 0], 5)] + [
@@ -552,8 +584,8 @@ def static_models():
         part("Cube", (-1.0, 1.7, 0), (0.18, 2.4, 0.18), "#6b4a2b"),
         part("Cube", (1.0, 1.7, 0), (0.18, 2.4, 0.18), "#6b4a2b"),
         part("Cylinder", (0, 2.3, 0), (0.18, 1.05, 0.18), "#5a3b1e", [0, 0, 90], 6),
-        part("Cube", (0, 3.0, 0), (1.9, 1.9, 2.4), "#8c3b2b", [0, 0, 45]),
         part("Cube", (0, 1.6, 0), (0.25, 0.4, 0.25), "#8a5a2b")]}
+    roof(m["world_well"], 2.2, 2.2, 2.9, 0.8, 0.2, "#8c3b2b", "#6b4a2b")
     m["world_farmhouse"] = house_parts(8, 6, 3.2, "#e8dcc0", "#a5462f", chimney=True)
     m["world_barn"] = house_parts(10, 14, 4.6, "#9b3b2e", "#5d4e46", barn=True)
     m["world_cabin"] = cabin_parts()
@@ -565,10 +597,37 @@ def static_models():
     return m
 
 
-def house_parts(w, d, wall, color, roof, chimney=False, barn=False):
-    r = w / 2 / math.sqrt(2) * 2 * 1.08
+def roof(model, w, d, eave, rise, overhang, color, gable):
+    """A gabled roof as raw triangles, its ridge along Z: two slopes reaching past the walls, their undersides,
+    and the wall-coloured gable triangles that close the ends above walls w wide and d deep."""
+    verts, colors, tris = model.setdefault("vertices", []), model.setdefault("colors", []), model.setdefault("triangles", [])
+
+    def tri(a, b, c, outward, col):
+        n = [(b[1] - a[1]) * (c[2] - a[2]) - (b[2] - a[2]) * (c[1] - a[1]),
+             (b[2] - a[2]) * (c[0] - a[0]) - (b[0] - a[0]) * (c[2] - a[2]),
+             (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])]
+        if sum(n[i] * outward[i] for i in range(3)) < 0:
+            b, c = c, b
+        for v in (a, b, c):
+            tris.append(len(verts))
+            verts.append([round(x, 3) for x in v])
+            colors.append(col)
+
+    x, z, top = w / 2 + overhang, d / 2 + overhang, eave + rise
+    low = eave - overhang * rise / (w / 2)
+    for side in (-1, 1):
+        e0, e1, r0, r1 = (side * x, low, -z), (side * x, low, z), (0, top, -z), (0, top, z)
+        tri(e0, r0, r1, (side, 1, 0), color)
+        tri(e0, r1, e1, (side, 1, 0), color)
+        tri(e0, r1, r0, (-side, -1, 0), "#5a4636")
+        tri(e0, e1, r1, (-side, -1, 0), "#5a4636")
+    for end in (-1, 1):
+        zz = end * d / 2
+        tri((-w / 2, eave, zz), (w / 2, eave, zz), (0, eave + rise, zz), (0, 0, end), gable)
+
+
+def house_parts(w, d, wall, color, roof_color, chimney=False, barn=False):
     parts = [part("Cube", (0, wall / 2, 0), (w, wall, d), color),
-             part("Cube", (0, wall + 0.0, 0), (r, r, d + 0.6), roof, [0, 0, 45]),
              part("Cube", (0, wall - 0.05, 0), (w + 0.1, 0.12, d + 0.1), "#6b4a2b")]
     if barn:
         parts += [part("Cube", (0, 1.6, -d / 2 - 0.02), (3.2, 3.2, 0.12), "#6e2a22"),
@@ -584,7 +643,9 @@ def house_parts(w, d, wall, color, roof, chimney=False, barn=False):
             parts.append(part("Cube", (w / 2 + 0.02, 1.8, z), (0.1, 0.9, 1.0), "#3d5a73"))
     if chimney:
         parts.append(part("Cube", (w / 4, wall + 2.0, d / 4), (0.7, 2.4, 0.7), "#8c7f73"))
-    return {"parts": parts}
+    model = {"parts": parts}
+    roof(model, w, d, wall, w * 0.42, 0.45, roof_color, color)
+    return model
 
 
 def cabin_parts():
@@ -595,10 +656,11 @@ def cabin_parts():
         parts.append(part("Cylinder", (0, y, 2.5), (0.5, 3.2, 0.5), "#7a5634" if k % 2 else "#6b4a2b", [0, 0, 90], 6))
         parts.append(part("Cylinder", (-3.0, y + 0.22, 0), (0.5, 2.8, 0.5), "#6b4a2b" if k % 2 else "#7a5634", [90, 0, 0], 6))
         parts.append(part("Cylinder", (3.0, y + 0.22, 0), (0.5, 2.8, 0.5), "#6b4a2b" if k % 2 else "#7a5634", [90, 0, 0], 6))
-    parts += [part("Cube", (0, 2.9, 0), (5.0, 5.0, 7.0), "#4f3b2a", [0, 90, 45]),
-              part("Cube", (0, 1.0, -2.78), (1.1, 2.0, 0.12), "#3e2c1e"),
-              part("Cube", (2.0, 4.0, 0.8), (0.6, 1.8, 0.6), "#7d746a")]
-    return {"parts": parts}
+    parts += [part("Cube", (0, 1.0, -2.78), (1.1, 2.0, 0.12), "#3e2c1e"),
+              part("Cube", (1.6, 3.6, 0.8), (0.6, 2.4, 0.6), "#7d746a")]
+    model = {"parts": parts}
+    roof(model, 6.4, 5.4, 2.75, 2.0, 0.5, "#4f3b2a", "#6b4a2b")
+    return model
 
 
 def windmill_parts():
@@ -672,21 +734,20 @@ def cloud_model(rng):
     return {"parts": parts}
 
 
-# ---- building the world -----------------------------------------------------------------------------------------
 
 def build(gen):
     terrain_files, models = {}, {k: v for k, v in static_models().items() if v is not None}
     gen.build_heights()
     gen.water_distance()
     gen.classify()
-    gen.occupied = {}
+    gen.occupied, gen.widest = {}, 0.0
     rng = gen.rng
     H = gen.height
 
     environment = obj("Environment", components=[{
-        "type": "RenderSettings", "skybox": "world_day", "ambient_light": "#9aa6ba", "ambient_intensity": 0.7,
-        "fog": True, "fog_color": "#c4d8e8", "fog_start_distance": 160, "fog_end_distance": 700}], children=[
-        obj("Sun", rotation=[48, -35, 0], components=[{"type": "Light", "color": "#fff1d8", "intensity": 0.98}])])
+        "type": "RenderSettings", "skybox": "world_day", "ambient_light": "#9aa6ba", "ambient_intensity": 0.62,
+        "fog": True, "fog_color": "#c4d8e8", "fog_start_distance": 180, "fog_end_distance": 600}], children=[
+        obj("Sun", rotation=[40, -35, 0], components=[{"type": "Light", "color": "#fff1d8", "intensity": 0.95}])])
 
     terrain = obj("Terrain", children=gen.tile_objects(terrain_files))
 
@@ -725,19 +786,21 @@ def build(gen):
     site = {s.name: s for s in gen.sites}
     buildings = []
 
-    def building(name, model, s, yaw, boxes, r, extra=None, y_offset=0.0):
-        y = s.height + y_offset
+    yaws = {}
+
+    def building(name, model, s, yaw, boxes, r, extra=None):
         comps = [{"type": "MeshRenderer", "model": model}]
         comps += [{"type": "BoxCollider", "center": [round(c, 2) for c in center], "size": [round(v, 2) for v in size]}
                   for center, size in boxes]
         if extra:
             comps += extra
-        buildings.append(obj(name, layer=ROCK_LAYER, position=[s.x, y, s.z], rotation=[0, yaw, 0], components=comps))
+        buildings.append(obj(name, layer=ROCK_LAYER, position=[s.x, s.height, s.z], rotation=[0, yaw, 0], components=comps))
         gen.occupy(s.x, s.z, r)
+        yaws[s.name] = yaw
 
     building("Farmhouse", "world_farmhouse", site["Farmhouse"], 200,
-             [((0, 1.6, 0), (8, 3.2, 6)), ((0, 4.0, 0), (5.6, 1.6, 6.4))], 7)
-    building("Barn", "world_barn", site["Barn"], 195, [((0, 2.3, 0), (10, 4.6, 14)), ((0, 6.3, 0), (7, 2.4, 14.4))], 10)
+             [((0, 1.6, 0), (8, 3.2, 6)), ((0, 4.3, 0), (4.6, 2.2, 6.8))], 7)
+    building("Barn", "world_barn", site["Barn"], 195, [((0, 2.3, 0), (10, 4.6, 14)), ((0, 6.0, 0), (5.6, 2.8, 14.8))], 10)
     building("Well", "world_well", site["Well"], 10, [((0, 0.45, 0), (2.2, 0.9, 2.2))], 2.5,
              [food("WaterEndless", [("water", 15)])])
     buildings[-1]["tag"] = "water"
@@ -749,11 +812,11 @@ def build(gen):
               ((-5, 2.4, -5), (1.6, 4.8, 1.6))], 11)
 
     # The bridge where the river passes south of the start.
-    bi = min(range(len(pts)), key=lambda k: math.hypot(pts[k][0] - 5, pts[k][1] + 100))
+    bi = min(range(len(pts)), key=lambda k: math.hypot(pts[k][0] - 5 * gen.u, pts[k][1] + 100 * gen.u))
     a, b = pts[max(bi - 2, 0)], pts[min(bi + 2, len(pts) - 1)]
     across = math.degrees(math.atan2(b[0] - a[0], b[1] - a[1])) + 90
     deck = 1.5
-    length = 2 * (gen.river_half_width * 1.15 + deck / 0.16) + 4
+    length = 2 * (gen.river_half_width * 1.15 + deck / RIVER_BANK) + 4
     models["world_bridge"] = bridge_model(length, 4.0, deck)
     bx, bz = pts[bi]
     buildings.append(obj("Bridge", layer=ROCK_LAYER, position=[bx, WATER_LEVEL, bz], rotation=[0, across, 0], components=[
@@ -788,7 +851,9 @@ def build(gen):
             food("FoodEndless", [("hunger", 8), ("health", 2)])]))
         gen.occupy(x, z, 3)
     apples = 0
-    for n in range(14):
+    for n in range(40):
+        if apples >= 12:
+            break
         ang = rng.random() * 2 * math.pi
         x, z = orchard.x + math.cos(ang) * 11 * rng.random(), orchard.z + math.sin(ang) * 11 * rng.random()
         if not gen.free(x, z, 0.6):
@@ -801,9 +866,11 @@ def build(gen):
         apples += 1
 
     barrels = []
-    for name, s, dx, dz in [("Farmhouse", site["Farmhouse"], -5.5, -1.5), ("Barn", site["Barn"], 6.5, -4),
-                            ("HuntersCabin", site["HuntersCabin"], 4.2, -2.6), ("Watchtower", site["Watchtower"], 3.8, 2.2),
-                            ("Windmill", site["Windmill"], 3.6, 2.2), ("Ruins", site["Ruins"], 3, -2)]:
+    # Offsets in each building's own frame, clear of its walls.
+    for name, lx, lz in [("Farmhouse", -5.5, -1.5), ("Barn", 6.5, -4), ("HuntersCabin", 4.2, -3.6), ("Watchtower", 3.8, 2.2),
+                         ("Windmill", 3.6, 2.2), ("Ruins", -2, -2.5)]:
+        s = site[name]
+        dx, dz = rotate(lx, lz, yaws[name])
         x, z = s.x + dx, s.z + dz
         barrels.append(obj(f"WaterBarrel_{name}", tag="water", position=[x, H(x, z) + 0.6, z], components=[
             {"type": "CapsuleCollider", "radius": 0.5, "height": 1.2},
@@ -832,13 +899,14 @@ def build(gen):
         if not gen.inside(x, z):
             continue
         h, s, wd, is_rock, is_forest = gen.info(x, z)
-        solitary = not is_forest and not is_rock and wd > 12 and 1.5 < h < 40 and s < 0.45 and roll < 0.035
+        solitary = not is_forest and not is_rock and wd > 12 and 1.5 < h < 40 and s < 0.45 and roll < 0.02
         if not (is_forest and roll < 0.85) and not solitary:
             continue
         if not gen.free(x, z, 2.4):
             continue
         high = h > 22 or (is_forest and gen.n[9](x / 90 + 3, z / 90) > 0.12)
-        kind = "Pine" if high or (roll < 0.25 and is_forest) else ("Birch" if roll < 0.33 or (solitary and roll < 0.012) else "Oak")
+        kind_roll = rng.random()
+        kind = "Pine" if high or (kind_roll < 0.3 and is_forest) else ("Birch" if kind_roll < 0.42 else "Oak")
         scale = 0.85 + rng.random() * 0.6 if kind != "Pine" else 1.05 + rng.random() * 0.65
         yaw = rng.random() * 360
         key = (int((x + gen.half) // tile_m), int((z + gen.half) // tile_m))
@@ -854,7 +922,7 @@ def build(gen):
         count[kind] += 1
         gen.occupy(x, z, 2.0)
     # Undergrowth and flowers are only drawn.
-    for _ in range(int(gen.size * gen.size / 260)):
+    for _ in range(int(gen.size * gen.size / 320)):
         x, z = rng.random() * gen.size - gen.half, rng.random() * gen.size - gen.half
         if not gen.inside(x, z, 6):
             continue
@@ -864,10 +932,11 @@ def build(gen):
         key = (int((x + gen.half) // tile_m), int((z + gen.half) // tile_m))
         ox, oz = -gen.half + key[0] * tile_m, -gen.half + key[1] * tile_m
         y = gen.sample(gen.H, x, z) + (FOREST_RAISE if is_forest else 0) - 0.1
-        if is_forest or rng.random() < 0.25:
+        if is_forest or rng.random() < 0.12:
             chunk_parts.setdefault(key, []).extend(bush_parts(x - ox, y, z - oz, 0.8 + rng.random() * 0.7, rng.random() * 360, rng))
         elif h < 30 and math.hypot(x, z) > 6:
-            chunk_parts.setdefault(key, []).extend(flower_parts(x - ox, y, z - oz, rng))
+            maker = flower_parts if rng.random() < 0.4 else grass_parts
+            chunk_parts.setdefault(key, []).extend(maker(x - ox, y, z - oz, rng))
         gen.occupy(x, z, 0.8)
     for key in sorted(chunk_parts):
         name = f"x{key[0]}_z{key[1]}"
@@ -966,7 +1035,9 @@ def build(gen):
                                 ("Wall_East", [e + t / 2, 0, 0], [t, tall, gen.size]),
                                 ("Wall_West", [-e - t / 2, 0, 0], [t, tall, gen.size])]])
 
-    world = obj("World", children=[environment, terrain, water, forest, rocks, buildings, food_group,
+    # The whole world sits so that the start's ground is at height 0: whatever a scene places on the old flat
+    # ground around the origin (the player, mission props) lands on grass. Inside, the water is at 0.
+    world = obj("World", position=[0, -round(H(0, 0), 2), 0], children=[environment, terrain, water, forest, rocks, buildings, food_group,
                                    obj("WaterBarrels", children=barrels), start, sky, walls])
     stats = {"trees": sum(count.values()), "boulders": len(rocks["children"]), "berry_bushes": bushes + 3,
              "mushrooms": mushrooms, "apples": apples, "lake_volumes": sum(len(c.get("children", [])) for c in water_children[1:-1]),
@@ -1006,7 +1077,6 @@ def lake_rectangles(gen, lake):
     return rects
 
 
-# ---- writing ----------------------------------------------------------------------------------------------------
 
 def dump_tree(o, indent=0):
     """One object per line, children nested: small diffs, easy to read."""
@@ -1036,8 +1106,10 @@ def main():
     args = ap.parse_args()
     if args.tile_cells % 2 or args.tile_cells < 8:
         ap.error("--tile-cells must be even and at least 8")
-    if args.tiles * args.tile_cells * args.cell < 600:
-        ap.error("the world must be at least 600 m across: the layout needs the room")
+    if args.tiles * args.tile_cells * args.cell < 800:
+        ap.error("the world must be at least 800 m across: the layout needs the room")
+    if args.tile_cells * args.tile_cells > 512 * 512:
+        ap.error("a tile of more than 512 x 512 cells is too big to draw")
 
     gen = WorldGen(args.seed, args.tiles, args.tile_cells, args.cell)
     world, terrain_files, models, stats = build(gen)
@@ -1051,7 +1123,11 @@ def main():
         write(os.path.join(args.content, "terrain", name + ".json"), text)
         total += len(text)
     for name, model in sorted(models.items()):
-        text = '{"parts": [\n' + ",\n".join(json.dumps(p, separators=(", ", ": ")) for p in model["parts"]) + "\n]}\n"
+        text = '{"parts": [\n' + ",\n".join(json.dumps(p, separators=(", ", ": ")) for p in model["parts"]) + "\n]"
+        for key in ("vertices", "colors", "triangles"):
+            if key in model:
+                text += f',\n "{key}": ' + json.dumps(model[key], separators=(",", ":"))
+        text += "}\n"
         write(os.path.join(args.content, "models", name + ".json"), text)
         total += len(text)
     sky = {"top": "#3d7fd6", "horizon": "#c4d8e8", "bottom": "#8c9a8a", "horizon_sharpness": 0.9, "sun": True,
@@ -1060,6 +1136,13 @@ def main():
     text = dump_tree(world) + "\n"
     write(os.path.join(args.content, "templates", "World.json"), text)
     total += len(text)
+    # A scene to look at the world on its own: a camera over the meadows south of the farm, looking north.
+    preview = {"objects": [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [40, 35, -120], "rotation": [14, -20, 0],
+         "components": [{"type": "Camera", "field_of_view": 60, "far_clip_plane": 800}]},
+        {"template": "World"}]}
+    write(os.path.join(args.content, "scenes", "world_preview.json"),
+          '{"objects": [\n' + ",\n".join("  " + json.dumps(o) for o in preview["objects"]) + "\n]}\n")
     print(f"wrote World ({len(terrain_files)} height fields, {len(models)} models, {total / 1e6:.2f} MB): "
           + ", ".join(f"{k} {v}" for k, v in stats.items()))
 

@@ -13,7 +13,7 @@ namespace {
 constexpr const char* LevelTemplate = R"({"objects": [
   {"id": "controller", "name": "MainConroller", "components": [
     {"type": "MainConroller", "MCR": "touch", "pull": "pool", "lose_screen": "lose",
-     "spawn_controller": "population"}]},
+     "spawn_controller": "population", "player": "player"}]},
   {"id": "population", "name": "BotController", "components": [
     {"type": "BotController", "max_objects": 0}]},
   {"id": "pool", "name": "MonoPull", "components": [{"type": "MonoPull"}], "children": [

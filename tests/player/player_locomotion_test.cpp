@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/StaticData.h"
 #include "platform/base/Log.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/TerrainCollider.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
@@ -197,6 +201,80 @@ TEST_F(PlayerLocomotion, GroundLayersCountEachPieceAndOthersAreIgnored) {
     world->RunSeconds(0.3);
     EXPECT_FALSE(Player().IsGrounded());
     EXPECT_FALSE(Player().anim->GetBool("IsGrounded"));
+}
+
+// Height of the ground (layers 12 and 23) straight under `p`, or below everything when there is none.
+float GroundUnder(const glm::vec3& p) {
+    RaycastHit hit;
+    if (!Physics::Raycast({p.x, 100, p.z}, {0, -1, 0}, 200, hit, PlayerController::GroundMask)) return -1e9f;
+    return hit.point.y;
+}
+
+TEST_F(PlayerLocomotion, TheHeightSliderNeverTakesTheVantrelThroughTheGround) {
+    enum class Ground { Flat, Hills, Boulder, ThinDeck };
+    struct Case {
+        const char* name;
+        Ground ground;
+        float start_height;
+        float stick_x, stick_y;
+    };
+    // Full slider down all the way, standing, walking and turning over a bumpy height field, or dropping onto
+    // a block or a deck thinner than one step of descent (0.32).
+    for (const Case& c :
+         {Case{"flat, standing", Ground::Flat, 0.05f, 0, 0},
+          Case{"hills, walking and turning", Ground::Hills, 0.05f, 0.7f, 1},
+          Case{"hills, from the air", Ground::Hills, 12, 0.7f, 1}, Case{"boulder", Ground::Boulder, 8, 0, 0},
+          Case{"thin deck", Ground::ThinDeck, 8, 0, 0.3f}}) {
+        SCOPED_TRACE(c.name);
+        LoadLevel({0, c.start_height, 0});
+        if (c.ground == Ground::Hills) {
+            // Bumps up to 4.5 m high, some slopes near 60 degrees, over 32 x 32 m around the start.
+            GameObject& hills = GameObject::Create("hills");
+            hills.SetLayer(12);
+            hills.transform().SetPosition({-16, 0, -16});
+            std::vector<float> heights;
+            for (int z = 0; z <= 16; ++z)
+                for (int x = 0; x <= 16; ++x)
+                    heights.push_back(2.0f + 1.5f * std::sin(float(x) * 1.3f) * std::cos(float(z) * 0.9f) +
+                                      float((x * 7 + z * 3) % 5) * 0.25f);
+            ASSERT_TRUE(hills.AddComponent<TerrainCollider>().SetHeights(16, 16, 2, heights));
+        } else if (c.ground != Ground::Flat) {
+            GameObject& block = GameObject::Create("block");
+            block.SetLayer(23);
+            const bool deck = c.ground == Ground::ThinDeck;
+            block.transform().SetPosition({0, deck ? 3.0f : 1.0f, 0});
+            block.AddComponent<BoxCollider>().SetSize(deck ? glm::vec3(6, 0.1f, 30) : glm::vec3(3, 2, 3));
+        }
+        world->RunFrames(2);
+        Height().SetValue(-1);
+        Stick(c.stick_x, c.stick_y);
+        float deepest = 1e9f;
+        for (int frame = 0; frame < 6 * 60; ++frame) {
+            world->RunFrame();
+            const glm::vec3 p = PlayerTransform().position();
+            deepest = std::min(deepest, p.y - GroundUnder(p));
+        }
+        EXPECT_GT(deepest, -0.06f) << "the vantrel went into the ground";
+        EXPECT_TRUE(Player().IsGrounded());
+        const glm::vec3 p = PlayerTransform().position();
+        EXPECT_NEAR(p.y, GroundUnder(p), 0.3f) << "it rests on the ground it came down on";
+        Stick(0, 0);
+        NewWorld({.content_root = {}});
+    }
+}
+
+TEST_F(PlayerLocomotion, FlyingUpStopsUnderADeckInsteadOfPassingThroughIt) {
+    LoadLevel();
+    GameObject& deck = GameObject::Create("deck");
+    deck.SetLayer(23);
+    deck.transform().SetPosition({0, 4, 0});
+    deck.AddComponent<BoxCollider>().SetSize({6, 0.1f, 6});
+    world->RunFrames(2);
+    Height().SetValue(1);
+    world->RunSeconds(3);
+    // The capsule is 0.9 tall from the origin up; the deck's underside is at 3.95.
+    EXPECT_LT(PlayerTransform().position().y, 3.1f);
+    EXPECT_GT(PlayerTransform().position().y, 2.5f);
 }
 
 TEST_F(PlayerLocomotion, JumpLaunchesTowardTheTargetOnceUntilTheVantrelTouchesSomething) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/MainConroller.h"
 #include "core/StaticData.h"
 #include "platform/animation/Animator.h"
 #include "platform/scene/GameObject.h"
@@ -124,7 +125,7 @@ TEST_F(PlayerNeeds, HungerReachingZeroLosesTheGameAtOnceAndEverythingStops) {
     EXPECT_EQ(Stat(StatType::energy), energy) << "the energy routine runs on frame time 0";
 }
 
-TEST_F(PlayerNeeds, DamageClampsAtZeroAndTheNextBlowAfterThirstEndsTheGame) {
+TEST_F(PlayerNeeds, DamageClampsAtZeroAndShowsTheHitFlash) {
     struct Case {
         const char* name;
         int health;
@@ -132,12 +133,10 @@ TEST_F(PlayerNeeds, DamageClampsAtZeroAndTheNextBlowAfterThirstEndsTheGame) {
         int health_after;
         bool lost;
     };
-    for (const Case& c : {Case{"a hit", 100, 30, 70, false}, Case{"more than health", 20, 50, 0, true},
-                          Case{"nothing at zero health", 0, 0, 0, true}}) {
+    for (const Case& c : {Case{"a hit", 100, 30, 70, false}, Case{"more than health", 20, 50, 0, true}}) {
         SCOPED_TRACE(c.name);
         LoadLevel();
         Player().Stats()[StatType::health] = c.health;
-        EXPECT_FALSE(Player().Dead()) << "health at 0 by itself does not end the game";
         int attacks = 0;
         Subscription sub = Player().OnAttackEnemy.Subscribe([&](NPCBehaviour&) { ++attacks; });
         Player().TakeDamege(c.dmg, nullptr);
@@ -149,6 +148,47 @@ TEST_F(PlayerNeeds, DamageClampsAtZeroAndTheNextBlowAfterThirstEndsTheGame) {
         EXPECT_EQ(attacks, 0) << "a fireball has no sender";
         ASSERT_TRUE(GameObject::Find("HitFlash"));
         EXPECT_TRUE(Player().damage_popup->anim->GetCurrentStateInfo().IsName("Flash"));
+        NewWorld({.content_root = {}});
+        Time::SetTimeScale(1);
+    }
+}
+
+TEST_F(PlayerNeeds, EveryRoadToZeroHealthEndsTheGameOnce) {
+    enum class Road { Blow, Thirst, FoodThatHurts, AnyOtherWrite };
+    for (Road road : {Road::Blow, Road::Thirst, Road::FoodThatHurts, Road::AnyOtherWrite}) {
+        SCOPED_TRACE(int(road));
+        LoadLevel();
+        MainConroller& controller = *MainConroller::Instance;
+        switch (road) {
+            case Road::Blow:
+                Player().TakeDamege(500, nullptr);
+                break;
+            case Road::Thirst:
+                // The next water tick (5 s after set-up) finds water empty and costs the last 5 health.
+                Player().Stats()[StatType::health] = 5;
+                Player().Stats()[StatType::water] = 0;
+                world->RunSeconds(4.6);
+                break;
+            case Road::FoodThatHurts:
+                Player().Stats()[StatType::health] = 10;
+                SpawnFood("toadstool", FoodType::FoodEndless, {{StatType::health, -10}});
+                world->RunFrames(3);
+                Player().Eat();
+                break;
+            case Road::AnyOtherWrite:
+                Player().Stats()[StatType::health] = 0;
+                break;
+        }
+        EXPECT_EQ(Stat(StatType::health), 0);
+        EXPECT_TRUE(Player().Dead());
+        EXPECT_TRUE(LoseScreenUp());
+        EXPECT_EQ(Time::timeScale(), 0);
+        EXPECT_EQ(controller.InterstitialRequests(), 1);
+        // Blows that land after the death, and time passing behind the lose screen, end nothing again.
+        Player().TakeDamege(5, nullptr);
+        Player().TakeDamege(0, nullptr);
+        world->RunSeconds(6);
+        EXPECT_EQ(controller.InterstitialRequests(), 1) << "one death, one advert";
         NewWorld({.content_root = {}});
         Time::SetTimeScale(1);
     }
