@@ -283,11 +283,9 @@ void PlayerController::Move(float speed) {
 
 glm::vec3 PlayerController::KeptOutOfGround(const glm::vec3& from, glm::vec3 to) const {
     // The translation places the body rather than pushing it: a full-slider descent puts it 0.32 into the
-    // ground each step, deeper than contacts push back, and the vantrel sinks through the terrain within a
-    // few steps. So the height it goes down (or up) by stops where its shape would meet ground, looking along
-    // the shape's axis both where the vantrel is and where it goes; the axis then never passes under a
-    // surface. Sideways motion is left to the contacts: it is slow enough for them, and they lift the vantrel
-    // up a slope as it walks.
+    // ground each step, deeper than contacts push back, and the vantrel sank through the terrain. So a climb
+    // or descent stops where the shape would meet ground, looked for under its axis where it is and where it
+    // goes. Sideways motion is left to the contacts, which are quick enough for it and lift it up slopes.
     const float rise = to.y - from.y;
     if (rise == 0 || !body_shape) return to;
     glm::vec3 ends[3];

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the survival world: content/templates/World.json (the whole world as one template, added to a scene
 with {"template": "World"}), its height fields content/terrain/world_*.json, its models
-content/models/world_*.json and its sky content/skies/world_day.json.
+content/models/world_*.json, its sky content/skies/world_day.json and a scene to look at it alone,
+content/scenes/world_preview.json.
 
 Run from the repository root; the output is committed. Deterministic for a given --seed and parameters; the
 layout (lakes, river, farm, landmarks) is designed by hand and the seed shapes the ground and the scatter.
@@ -151,6 +152,8 @@ def catmull_rom(points, step):
 
 
 class WorldGen:
+    """The height grid, what kind of ground each sample is, and the bookkeeping of what has been placed."""
+
     def __init__(self, seed, tiles, tile_cells, cell):
         self.rng = random.Random(seed * 7919 + 17)
         self.n = [Noise(seed * 101 + k) for k in range(10)]
@@ -593,7 +596,6 @@ def static_models():
     m["world_watchtower"] = tower_parts()
     m["world_ruins"] = ruins_parts()
     m["world_fence"] = fence_parts(10)
-    m["world_bridge"] = None  # sized by the river, made in build()
     return m
 
 
@@ -736,7 +738,7 @@ def cloud_model(rng):
 
 
 def build(gen):
-    terrain_files, models = {}, {k: v for k, v in static_models().items() if v is not None}
+    terrain_files, models = {}, static_models()
     gen.build_heights()
     gen.water_distance()
     gen.classify()

@@ -95,7 +95,7 @@ TEST_F(WorldContentTest, EveryPointHasGroundOfBothKindsUnderIt) {
     world->RunFrames(1);
     int soft = 0, rock = 0;
     std::vector<glm::vec2> misses;
-    // A grid over the whole square, off the tile seams, edge to edge.
+    // A grid over the whole square, a metre in from its edges; some rows run along tile seams.
     constexpr int Steps = 72;
     for (int iz = 0; iz <= Steps; ++iz) {
         for (int ix = 0; ix <= Steps; ++ix) {

@@ -46,16 +46,21 @@ int ShippedCap() {
     return -1;
 }
 
-TEST(SurvivalRun, TenMinutesOfPlayEndCleanlyWithACappedPopulationAndPaidKills) {
+// Seeds: the runner's default, and 7, the run where thirst once took the health to 0 without ending the game.
+class SurvivalRun : public testing::TestWithParam<int> {};
+
+TEST_P(SurvivalRun, TenMinutesOfPlayEndCleanlyWithACappedPopulationAndPaidKills) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "vantrel_survival_run";
+    const int seed = GetParam();
+    fs::path dir = fs::temp_directory_path() / ("vantrel_survival_run_" + std::to_string(seed));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "script.txt") << SurvivalScript(600);
     std::string cmd = std::string(VANTREL_HEADLESS_BIN) +
-                      " --content " VANTREL_SOURCE_DIR "/content --scene game" + " --prefs " +
-                      (dir / "fresh.sqlite").string() + " --script " + (dir / "script.txt").string() +
-                      " --dump " + (dir / "dump.jsonl").string() + " 2>" + (dir / "err.txt").string();
+                      " --content " VANTREL_SOURCE_DIR "/content --scene game --mission 0 --seed " +
+                      std::to_string(seed) + " --prefs " + (dir / "fresh.sqlite").string() + " --script " +
+                      (dir / "script.txt").string() + " --dump " + (dir / "dump.jsonl").string() + " 2>" +
+                      (dir / "err.txt").string();
     int status = std::system(cmd.c_str());
     std::stringstream err;
     err << std::ifstream(dir / "err.txt").rdbuf();
@@ -66,12 +71,12 @@ TEST(SurvivalRun, TenMinutesOfPlayEndCleanlyWithACappedPopulationAndPaidKills) {
     for (std::string line; std::getline(in, line);) dumps.push_back(json::parse(line));
     fs::remove_all(dir);
     ASSERT_GT(dumps.size(), 50u);
-    // Game time stops only when the vantrel dies (the lose screen pauses the game).
+    // The refill every 30 s keeps the vantrel alive, so game time (which the lose screen would stop) runs the
+    // full ten minutes.
     const json& last = dumps.back();
-    if (!last["player"]["lose_screen"].get<bool>()) {
-        EXPECT_GE(last["t"].get<double>(), 599.0);
-    }
-    EXPECT_GE(last["t"].get<double>(), 120.0);
+    EXPECT_FALSE(last["player"]["lose_screen"].get<bool>()) << "died at t=" << last["t"];
+    EXPECT_GE(last["t"].get<double>(), 600.0);
+    EXPECT_EQ(last["progress"]["MissionLevel"], 0) << "free-roam survival";
 
     const int cap = ShippedCap();
     ASSERT_GE(cap, 0);
@@ -82,11 +87,18 @@ TEST(SurvivalRun, TenMinutesOfPlayEndCleanlyWithACappedPopulationAndPaidKills) {
         ASSERT_TRUE(d["population"].is_object());
         most = std::max(most, d["population"]["spawned"].get<int>());
         for (const json& npc : d["npcs"]) corpses += npc["dead"].get<bool>() ? 1 : 0;
+        // The shipped meadow is flat at height 0; the flights end on it, never under it.
+        EXPECT_GT(d["player"]["position"][1].get<float>(), -0.5f) << "t=" << d["t"];
+        if (d["player"]["stats"]["health"][0].get<int>() == 0) {
+            EXPECT_TRUE(d["player"]["lose_screen"].get<bool>()) << "t=" << d["t"] << ": 0 health in play";
+        }
     }
     EXPECT_LE(most, cap + 1);
     EXPECT_GT(most, 0);
     EXPECT_GT(corpses, 0) << "something was killed";
     EXPECT_GT(last["progress"]["GoldCurrent"].get<int>(), 0) << "kills are paid";
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SurvivalRun, testing::Values(12345, 7));
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "creatures/NPCBehaviour.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
@@ -178,6 +179,88 @@ TEST_F(PlayerActions, FoodLeavingTheWorldInsideTheVolumeLeavesNoStaleEntry) {
         if (obj) DestroyImmediate(obj.get());
         world->RunFrames(2);
     }
+}
+
+TEST_F(PlayerActions, ACreatureStaysListedUntilTheLastOfItsCollidersLeaves) {
+    // A creature as the templates make them: a small solid body and a wide interaction sphere on one object.
+    GameObject& go = GameObject::Create("wolf");
+    go.SetTag("Enemy");
+    go.AddComponent<Rigidbody>().SetIsKinematic(true);
+    go.AddComponent<SphereCollider>().SetRadius(0.4f);
+    auto& sphere = go.AddComponent<SphereCollider>();
+    sphere.SetRadius(1.8f);
+    sphere.SetIsTrigger(true);
+    go.AddComponent<Food>().obj_interractable_type = InterractableType::Enemy;
+    Ref<GameObject> wolf = &go;
+    auto place = [&](float z) {
+        wolf->transform().SetPosition({0, 0.5f, z});
+        world->RunFrames(2);
+    };
+    const Names in{"wolf"};
+
+    struct Case {
+        const char* name;
+        InterractableSercher* searcher;
+        const InterractableList& (PlayerController::*list)();
+        // Where both colliders, only the sphere, or neither overlap the searcher's volume.
+        float both, sphere_only, out;
+    };
+    for (const Case& c :
+         {Case{"near", Player().inter_serch.get(), &PlayerController::NearObjects, 2, 4.1f, 7},
+          Case{"enemy", Player().enemy_inter_serch.get(), &PlayerController::Enemies, 10, 22.7f, 25}}) {
+        SCOPED_TRACE(c.name);
+        auto listed = [&] { return ListNames((Player().*c.list)()); };
+        place(c.out);
+        ASSERT_TRUE(listed().empty());
+        int enters = 0, exits = 0;
+        Subscription on_enter = c.searcher->OnObjectEnter.Subscribe([&](IInterractable&) { ++enters; });
+        Subscription on_exit = c.searcher->OnObjectExit.Subscribe([&](IInterractable&) { ++exits; });
+        place(c.both);
+        EXPECT_EQ(listed(), in);
+        EXPECT_EQ(c.searcher->Overlaps(*wolf), 2);
+        place(c.sphere_only);
+        EXPECT_EQ(listed(), in) << "the body left, the sphere is still inside";
+        EXPECT_EQ(c.searcher->Overlaps(*wolf), 1);
+        place(c.out);
+        EXPECT_TRUE(listed().empty());
+        EXPECT_EQ(enters, 1);
+        EXPECT_EQ(exits, 1);
+
+        // Deactivated, it leaves at once; back, it is listed again, once.
+        place(c.both);
+        wolf->SetActive(false);
+        EXPECT_TRUE(listed().empty());
+        wolf->SetActive(true);
+        world->RunFrames(2);
+        EXPECT_EQ(listed(), in);
+        EXPECT_EQ(c.searcher->Overlaps(*wolf), 2);
+
+        // The vantrel switched off and on counts what it finds afresh, so the creature still leaves.
+        Player().gameObject().SetActive(false);
+        EXPECT_TRUE(listed().empty());
+        Player().gameObject().SetActive(true);
+        world->RunFrames(2);
+        EXPECT_EQ(c.searcher->Overlaps(*wolf), 2);
+        place(c.out);
+        EXPECT_TRUE(listed().empty());
+        EXPECT_EQ(enters, 4);
+        EXPECT_EQ(exits, 4);
+    }
+
+    // A creature whose tag changes while inside still leaves the enemy list.
+    place(10);
+    ASSERT_EQ(EnemyList(), in);
+    wolf->SetTag("Untagged");
+    place(25);
+    EXPECT_TRUE(EnemyList().empty());
+    wolf->SetTag("Enemy");
+
+    // Destroyed inside, it leaves at once.
+    place(2);
+    ASSERT_EQ(Near(), in);
+    DestroyImmediate(wolf.get());
+    EXPECT_TRUE(Near().empty());
+    EXPECT_TRUE(EnemyList().empty());
 }
 
 TEST_F(PlayerActions, TheEnemySearcherTakesTaggedCollidersAndAttacksPickTheLatestEnemy) {

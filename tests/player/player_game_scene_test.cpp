@@ -9,11 +9,20 @@
 #include <string>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
+#include "core/InGamePopup.h"
+#include "core/MainConroller.h"
 #include "platform/base/Log.h"
 #include "platform/content/Json.h"
 #include "platform/headless/DumpSections.h"
+#include "platform/input/Input.h"
+#include "platform/input/TouchControls.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CameraFollow.h"
 #include "platform/scene/GameObject.h"
 #include "platform/system/Application.h"
+#include "platform/ui/EventSystem.h"
 #include "player/PlayerController.h"
 #include "tests/core/ShellFixture.h"
 
@@ -51,6 +60,84 @@ TEST_F(PlayerGameScene, TheVantrelLoadsCleanlyWithItsHud) {
     EXPECT_EQ(player["ally_button"], Json({{"visible", false}, {"sprite", ""}}));
     EXPECT_EQ(player["lose_screen"], false);
     EXPECT_EQ(player["position"].size(), 3u);
+}
+
+TEST_F(PlayerGameScene, TheControllerSetsTheVantrelUpOnceAsTheSceneBoots) {
+    ASSERT_TRUE(world->LoadScene("game"));
+    ASSERT_TRUE(MainConroller::Instance && MainConroller::Instance->player);
+    PlayerController& p = *MainConroller::Instance->player;
+    EXPECT_EQ(PlayerController::Instance.get(), &p) << "ready before the first frame";
+    EXPECT_EQ(p.Stats().GetMaxValue(StatType::hunger), 100);
+    // One hunger routine, ticking every 2 s from the boot: its own Start and a second Init add nothing.
+    world->RunSeconds(2.1);
+    EXPECT_EQ(p.Stats()[StatType::hunger], 99);
+    p.Stats()[StatType::hunger] = 50;
+    p.Init();
+    EXPECT_EQ(p.Stats()[StatType::hunger], 50) << "the needs are not rebuilt";
+    world->RunSeconds(2);
+    EXPECT_EQ(p.Stats()[StatType::hunger], 49);
+}
+
+TEST_F(PlayerGameScene, TheTouchControlsHideAsOneWithThePause) {
+    ASSERT_TRUE(world->LoadScene("game"));
+    world->RunFrames(2);
+    MainConroller& c = *MainConroller::Instance;
+    PlayerController& p = *c.player;
+    ASSERT_TRUE(c.MCR);
+    std::vector<GameObject*> controls{&p.btn_eat_image->gameObject(), &p.btn_ally_image->gameObject()};
+    for (const char* name : {"Joystick", "HeightSlider", "Attack", "Jump", "Fireball"}) {
+        GameObject* control = GameObject::Find(name);
+        ASSERT_TRUE(control) << name;
+        controls.push_back(control);
+    }
+    for (GameObject* control : controls)
+        EXPECT_EQ(control->transform().parent(), &c.MCR->transform()) << control->name();
+    p.btn_eat_image->gameObject().SetActive(true);
+    c.Pause();
+    for (GameObject* control : controls) EXPECT_FALSE(control->activeInHierarchy()) << control->name();
+    c.Play(true);
+    for (GameObject* control : controls)
+        EXPECT_EQ(control->activeInHierarchy(), control->name() != "Ally") << control->name();
+}
+
+TEST_F(PlayerGameScene, TheCameraFollowsTheVantrelAndFloatingTextsTurnToIt) {
+    ASSERT_TRUE(world->LoadScene("game"));
+    world->RunFrames(2);
+    PlayerController& p = *PlayerController::Instance;
+    ASSERT_TRUE(p.camera);
+    auto* follow = p.camera->GetComponent<CameraFollow>();
+    ASSERT_TRUE(follow);
+    EXPECT_EQ(follow->target.get(), &p.transform());
+    Input::SetAxis("Vertical", 1);
+    world->RunSeconds(3);
+    Input::SetAxis("Vertical", 0);
+    world->RunSeconds(2);
+    const glm::vec3 behind = p.position() - p.camera->transform().position();
+    EXPECT_GT(glm::dot(p.transform().forward(), behind), 5) << "the camera stays behind the vantrel";
+    EXPECT_EQ(InGamePopup::ViewCamera(), &p.camera->transform());
+
+    // Floating texts read the vantrel's camera, not whichever camera is tagged main.
+    GameObject& other = GameObject::Create("Other camera");
+    p.camera = &other.AddComponent<Camera>();
+    EXPECT_EQ(InGamePopup::ViewCamera(), &other.transform());
+}
+
+TEST_F(PlayerGameScene, TheDebugRefillFillsEveryNeedThroughTheStats) {
+    Application::OverrideDevelopmentBuild(true);
+    ASSERT_TRUE(world->LoadScene("game"));
+    world->RunFrames(2);
+    PlayerController& p = *PlayerController::Instance;
+    for (StatType need : AllStatTypes) p.Stats()[need] = 10;
+    std::vector<StatType> written;
+    Subscription sub =
+        p.Stats().OnValueChanged.Subscribe([&](StatType type, int) { written.push_back(type); });
+    GameObject* button = GameObject::Find("RefreshPlayer");
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(EventSystem::Click(*button));
+    EXPECT_EQ(written, std::vector<StatType>(AllStatTypes.begin(), AllStatTypes.end()));
+    for (StatType need : AllStatTypes) EXPECT_EQ(p.Stats()[need], 100) << StatTypeName(need);
+    EXPECT_FLOAT_EQ(p.hp_indicator->Value(), 1);
+    EXPECT_FLOAT_EQ(p.water_indicator->Value(), 1);
 }
 
 struct RunResult {

@@ -216,19 +216,23 @@ TEST_F(PlayerLocomotion, TheHeightSliderNeverTakesTheVantrelThroughTheGround) {
         const char* name;
         Ground ground;
         float start_height;
+        // Seconds to land before the slider goes down.
+        float settle;
         float stick_x, stick_y;
     };
-    // Full slider down all the way, standing, walking and turning over a bumpy height field, or dropping onto
-    // a block or a deck thinner than one step of descent (0.32).
-    for (const Case& c :
-         {Case{"flat, standing", Ground::Flat, 0.05f, 0, 0},
-          Case{"hills, walking and turning", Ground::Hills, 0.05f, 0.7f, 1},
-          Case{"hills, from the air", Ground::Hills, 12, 0.7f, 1}, Case{"boulder", Ground::Boulder, 8, 0, 0},
-          Case{"thin deck", Ground::ThinDeck, 8, 0, 0.3f}}) {
+    // Full slider down for six seconds: standing, walking and turning over a bumpy height field, or dropping
+    // onto a block or onto a deck thinner than one step of descent (0.32).
+    const Case cases[] = {
+        {"flat, standing", Ground::Flat, 0.05f, 0, 0, 0},
+        {"hills, walking and turning", Ground::Hills, 7, 2.5f, 0.7f, 1},
+        {"hills, from the air", Ground::Hills, 12, 0, 0.7f, 1},
+        {"boulder", Ground::Boulder, 8, 0, 0, 0},
+        {"thin deck", Ground::ThinDeck, 8, 0, 0, 0.3f},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LoadLevel({0, c.start_height, 0});
         if (c.ground == Ground::Hills) {
-            // Bumps up to 4.5 m high, some slopes near 60 degrees, over 32 x 32 m around the start.
+            // Bumps up to 4.5 m high, with slopes near 60 degrees, over 32 x 32 m around the start.
             GameObject& hills = GameObject::Create("hills");
             hills.SetLayer(12);
             hills.transform().SetPosition({-16, 0, -16});
@@ -245,7 +249,8 @@ TEST_F(PlayerLocomotion, TheHeightSliderNeverTakesTheVantrelThroughTheGround) {
             block.transform().SetPosition({0, deck ? 3.0f : 1.0f, 0});
             block.AddComponent<BoxCollider>().SetSize(deck ? glm::vec3(6, 0.1f, 30) : glm::vec3(3, 2, 3));
         }
-        world->RunFrames(2);
+        LoadLevel({0, c.start_height, 0});
+        world->RunSeconds(c.settle);
         Height().SetValue(-1);
         Stick(c.stick_x, c.stick_y);
         float deepest = 1e9f;
@@ -254,11 +259,13 @@ TEST_F(PlayerLocomotion, TheHeightSliderNeverTakesTheVantrelThroughTheGround) {
             const glm::vec3 p = PlayerTransform().position();
             deepest = std::min(deepest, p.y - GroundUnder(p));
         }
-        EXPECT_GT(deepest, -0.06f) << "the vantrel went into the ground";
-        EXPECT_TRUE(Player().IsGrounded());
-        const glm::vec3 p = PlayerTransform().position();
-        EXPECT_NEAR(p.y, GroundUnder(p), 0.3f) << "it rests on the ground it came down on";
+        // Contacts may let the shape dip into a steep slope it walks against, never its axis (0.45 up).
+        EXPECT_GT(deepest, -0.2f) << "the vantrel went into the ground";
         Stick(0, 0);
+        world->RunSeconds(1);
+        const glm::vec3 p = PlayerTransform().position();
+        EXPECT_TRUE(Player().IsGrounded());
+        EXPECT_NEAR(p.y, GroundUnder(p), 0.3f) << "it rests on the ground it came down on";
         NewWorld({.content_root = {}});
     }
 }
