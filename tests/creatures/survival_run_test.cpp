@@ -87,8 +87,9 @@ TEST_P(SurvivalRun, TenMinutesOfPlayEndCleanlyWithACappedPopulationAndPaidKills)
         ASSERT_TRUE(d["population"].is_object());
         most = std::max(most, d["population"]["spawned"].get<int>());
         for (const json& npc : d["npcs"]) corpses += npc["dead"].get<bool>() ? 1 : 0;
-        // The shipped meadow is flat at height 0; the flights end on it, never under it.
-        EXPECT_GT(d["player"]["position"][1].get<float>(), -0.5f) << "t=" << d["t"];
+        // The world's lowest ground (lake and river beds) lies a few metres below the start; a vantrel that
+        // fell through the terrain would be far below that.
+        EXPECT_GT(d["player"]["position"][1].get<float>(), -12.0f) << "t=" << d["t"];
         if (d["player"]["stats"]["health"][0].get<int>() == 0) {
             EXPECT_TRUE(d["player"]["lose_screen"].get<bool>()) << "t=" << d["t"] << ": 0 health in play";
         }
