@@ -69,6 +69,9 @@ PhysicsWorld::PhysicsWorld() : bt_((BulletAllocator::Install(), std::make_unique
     // pairs). Bullet's 5 cm means a walking crowd rebuilds leaves nearly every step; half a metre makes the
     // crowd about three times cheaper, at the price of a few more candidate pairs for the narrow phase.
     gDbvtMargin = 0.5f;
+    // Leaves of moving boxes also reach ahead along their last motion, by this many half sizes: a crowd on
+    // the move updates (and searches) the tree several times less often again.
+    bt_->broadphase.setVelocityPrediction(4);
     matrix_.fill(~0u);
     bt_->world.setGravity(ToBt(gravity_));
     // Bullet refreshes the boxes of awake objects only; asleep ones (static colliders, bodies at rest, bodies
@@ -239,7 +242,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     b.setInterpolationWorldTransform(pose);
     b.clearForces();
     ConfigureBody(rb);
-    bt_->world.addRigidBody(&b, Group(rb.layer_), int(matrix_[size_t(rb.layer_)]));
+    AddToBullet(rb);
     // After adding: addRigidBody resets a body's gravity to the world's.
     ApplySettings(rb);
     if (rb.dynamic()) {
@@ -265,6 +268,7 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
         if (c->rigidbody_ == &rb) scratch_.push_back(c);
     for (Collider* c : scratch_) Detach(*c);
     bt_->world.removeRigidBody(rb.body_.get());
+    std::erase(pull_, &rb);
     Rigidbody* last = bodies_.back();
     bodies_[size_t(rb.index_)] = last;
     last->index_ = rb.index_;
@@ -280,8 +284,20 @@ void PhysicsWorld::Readd(Rigidbody& rb) {
     btRigidBody& b = *rb.body_;
     bt_->world.removeRigidBody(&b);
     ConfigureBody(rb);
-    bt_->world.addRigidBody(&b, Group(rb.layer_), int(matrix_[size_t(rb.layer_)]));
+    AddToBullet(rb);
     ApplySettings(rb);
+}
+
+void PhysicsWorld::AddToBullet(Rigidbody& rb) {
+    btRigidBody& b = *rb.body_;
+    const int group = Group(rb.layer_), mask = int(matrix_[size_t(rb.layer_)]);
+    // A kinematic body that pairs with nothing needs no velocity, integration or sleep bookkeeping. As a plain
+    // collision object it stays in the broadphase, where rays and overlaps find it, but out of Bullet's
+    // passes over moving bodies, each of which visits every body every step. (removeRigidBody takes either.)
+    if (Inert(rb))
+        bt_->world.addCollisionObject(&b, group, mask);
+    else
+        bt_->world.addRigidBody(&b, group, mask);
 }
 
 void PhysicsWorld::Readd(Collider& c) {
@@ -472,6 +488,7 @@ bool PhysicsWorld::CheckPose(const glm::vec3& position, const glm::quat& rotatio
 
 void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
     btDiscreteDynamicsWorld& bt = bt_->world;
+    if (apply_moves) pull_.clear();
     for (size_t i = 0; i < bodies_.size(); ++i) {
         Rigidbody& rb = *bodies_[i];
         btRigidBody& b = *rb.body_;
@@ -520,6 +537,7 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
             rb.moved_ = true;
         }
         if (rb.dynamic()) rb.pre_step_velocity_ = ToGlm(b.getLinearVelocity());
+        if (apply_moves && (rb.dynamic() || rb.moved_)) pull_.push_back(&rb);
     }
     for (size_t i = 0; i < standalone_.size(); ++i) {
         Collider& c = *standalone_[i];
@@ -548,7 +566,8 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
 }
 
 void PhysicsWorld::Pull() {
-    for (Rigidbody* rb : bodies_) {
+    // Only the bodies Push listed can have moved: a crowd placed by code is not walked again.
+    for (Rigidbody* rb : pull_) {
         const btRigidBody& b = *rb->body_;
         if (rb->dynamic() ? !b.isActive() : !rb->moved_) continue;
         rb->moved_ = false;
@@ -559,6 +578,7 @@ void PhysicsWorld::Pull() {
         // The body put it there: not a move by code.
         rb->synced_version_ = rb->transform_->version();
     }
+    pull_.clear();
 }
 
 }  // namespace vantrel

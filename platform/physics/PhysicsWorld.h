@@ -68,6 +68,7 @@ private:
     void Add(Rigidbody& rb);
     void Remove(Rigidbody& rb);
     void Readd(Rigidbody& rb);
+    void AddToBullet(Rigidbody& rb);
     void UpdateMass(Rigidbody& rb);
 
     void Attach(Collider& c, Rigidbody* rb);
@@ -91,6 +92,8 @@ private:
     std::unique_ptr<Bullet> bt_;
     ContactTracker contacts_;
     std::vector<Rigidbody*> bodies_;
+    // The bodies whose pose the step may change (dynamic ones, kinematic ones sent by MovePosition), for Pull.
+    std::vector<Rigidbody*> pull_;
     std::vector<Collider*> standalone_;
     std::vector<Collider*> scratch_;
     std::array<uint32_t, 32> matrix_;

@@ -31,6 +31,7 @@ GameObject::GameObject() {
     auto t = std::make_unique<Transform>();
     t->game_object_ = this;
     t->type_ = ComponentRegistry::Find(typeid(Transform));
+    t->object_parent_ = &parent_;
     transform_ = t.get();
     components_.push_back(std::move(t));
 }

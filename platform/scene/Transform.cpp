@@ -67,7 +67,7 @@ void Transform::SetLocalScale(const glm::vec3& s) {
     local_version_ = ++change_counter;
 }
 
-uint64_t Transform::version() const {
+uint64_t Transform::HierarchyVersion() const {
     uint64_t v = local_version_;
     for (Transform* p = parent(); p; p = p->parent()) v = std::max(v, p->local_version_);
     return v;
@@ -93,19 +93,19 @@ glm::mat4 Transform::localToWorldMatrix() const {
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-glm::vec3 Transform::position() const {
+glm::vec3 Transform::WorldPosition() const {
     Transform* p = parent();
     if (!p) return local_position_;
     return p->TransformPoint(local_position_);
 }
 
-glm::quat Transform::rotation() const {
+glm::quat Transform::WorldRotation() const {
     glm::quat q = local_rotation_;
     for (Transform* p = parent(); p; p = p->parent()) q = p->local_rotation_ * q;
     return q;
 }
 
-glm::vec3 Transform::lossyScale() const {
+glm::vec3 Transform::WorldScale() const {
     glm::vec3 s = local_scale_;
     for (Transform* p = parent(); p; p = p->parent()) s *= p->local_scale_;
     return s;
@@ -142,6 +142,12 @@ void Transform::SetRotation(const glm::quat& q) {
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+    if (IsRoot()) {
+        local_position_ = p;
+        local_rotation_ = glm::normalize(q);
+        local_version_ = ++change_counter;
+        return;
+    }
     SetPosition(p);
     SetRotation(q);
 }

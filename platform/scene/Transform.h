@@ -29,10 +29,10 @@ public:
     void SetLocalScale(const glm::vec3& s);
     void SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(Euler(degrees)); }
 
-    glm::vec3 position() const;
-    glm::quat rotation() const;
+    glm::vec3 position() const { return IsRoot() ? local_position_ : WorldPosition(); }
+    glm::quat rotation() const { return IsRoot() ? local_rotation_ : WorldRotation(); }
     glm::vec3 eulerAngles() const { return EulerAngles(rotation()); }
-    glm::vec3 lossyScale() const;
+    glm::vec3 lossyScale() const { return IsRoot() ? local_scale_ : WorldScale(); }
     void SetPosition(const glm::vec3& p);
     void SetRotation(const glm::quat& q);
     void SetEulerAngles(const glm::vec3& degrees) { SetRotation(Euler(degrees)); }
@@ -76,10 +76,20 @@ public:
     void DetachChildren();
 
     // Counts every change to this transform or any ancestor; physics compares it to know what moved.
-    uint64_t version() const;
+    uint64_t version() const { return IsRoot() ? local_version_ : HierarchyVersion(); }
 
 private:
     friend class GameObject;
+    // Most objects sit at the root of their scene, where the world pose is the local one: those answer
+    // without a walk up the hierarchy.
+    bool IsRoot() const { return object_parent_ && !*object_parent_; }
+    glm::vec3 WorldPosition() const;
+    glm::quat WorldRotation() const;
+    glm::vec3 WorldScale() const;
+    uint64_t HierarchyVersion() const;
+
+    // The owning object's parent field, set once by the object that makes this transform.
+    GameObject* const* object_parent_ = nullptr;
     glm::vec3 local_position_{0.0f};
     glm::quat local_rotation_{1, 0, 0, 0};
     glm::vec3 local_scale_{1.0f};
