@@ -53,6 +53,20 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+// Bullet's own pass walks every collision object for the awake kinematic bodies, in case one changed kind after
+// it joined; ours change kind only by leaving and joining again, so its list of moving bodies holds them all,
+// and a crowd of static or inert objects is not walked each step.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void saveKinematicState(btScalar dt) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+                body->saveKinematicState(dt);
+        }
+    }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Bullet {
@@ -60,7 +74,7 @@ struct PhysicsWorld::Bullet {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 };
 

@@ -5,7 +5,6 @@
 
 namespace vantrel {
 
-Transform& Component::transform() const { return game_object_->transform(); }
 const std::string& Component::name() const { return game_object_->name(); }
 const std::string& Component::tag() const { return game_object_->tag(); }
 bool Component::CompareTag(std::string_view tag) const { return game_object_->CompareTag(tag); }

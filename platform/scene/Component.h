@@ -31,7 +31,7 @@ public:
     ~Component() override = default;
 
     GameObject& gameObject() const { return *game_object_; }
-    Transform& transform() const;
+    Transform& transform() const { return *object_transform_; }
     const std::string& name() const;
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;
@@ -85,6 +85,8 @@ private:
     void SetLive(bool live);
 
     GameObject* game_object_ = nullptr;
+    // The object's transform, kept here so that the most common lookup costs no trip through the object.
+    Transform* object_transform_ = nullptr;
     const ComponentType* type_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

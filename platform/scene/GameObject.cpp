@@ -30,6 +30,7 @@ void Insert(std::vector<std::unique_ptr<GameObject>>& list, std::unique_ptr<Game
 GameObject::GameObject() {
     auto t = std::make_unique<Transform>();
     t->game_object_ = this;
+    t->object_transform_ = t.get();
     t->type_ = ComponentRegistry::Find(typeid(Transform));
     t->object_parent_ = &parent_;
     transform_ = t.get();
@@ -82,6 +83,7 @@ std::string GameObject::Path() const {
 void GameObject::Attach(std::unique_ptr<Component> component, const std::type_info& type) {
     Component& c = *component;
     c.game_object_ = this;
+    c.object_transform_ = transform_;
     if (!c.type_) c.type_ = ComponentRegistry::Find(type);
     components_.push_back(std::move(component));
     if (active_in_hierarchy_) {
