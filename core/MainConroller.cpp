@@ -10,6 +10,7 @@
 #include "creatures/NPCBehaviour.h"
 #include "platform/base/Log.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/Content.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/rate/RatePrompt.h"
 #include "platform/scene/GameObject.h"
@@ -120,6 +121,14 @@ void MainConroller::Restart() {
 
 void MainConroller::Menu() {
     Play(true);
+    // Until the content has a menu scene, the menu button starts survival again rather than leaving the
+    // player on a lose screen that does nothing.
+    if (!Content::Exists("scenes/menu.json")) {
+        Log::Info("MainConroller.Menu: the content has no menu scene; starting survival again");
+        StaticData::MissionLevel = 0;
+        SceneManager::LoadScene("game");
+        return;
+    }
     SceneManager::LoadScene("menu");
 }
 

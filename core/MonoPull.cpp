@@ -177,4 +177,11 @@ int MonoPull::Count(std::string_view key) const {
     return it != hash.end() ? int(it->second.size()) : 0;
 }
 
+std::vector<std::string> MonoPull::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(hash.size());
+    for (const auto& [key, nodes] : hash) keys.push_back(key);
+    return keys;
+}
+
 }  // namespace vantrel

@@ -57,6 +57,8 @@ public:
 
     // Objects the pool owns for the key (free and handed out); 0 for an unknown key.
     int Count(std::string_view key) const;
+    // Every key the pool has, in name order.
+    std::vector<std::string> Keys() const;
 
 private:
     using NodeList = std::vector<PullNode>;

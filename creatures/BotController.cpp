@@ -115,8 +115,17 @@ glm::vec3 BotController::GetRndSpawnPosition(bool& error) {
         RaycastHit hit;
         bool found =
             Physics::Raycast(origin, glm::vec3(0, -1, 0), GroundRayLength, hit, uint32_t(layer_mask));
+        // A rejected candidate like bare ground without a set: the same budget draws again.
+        if (found && UnderWater(hit.point)) continue;
         if (AllowedSetOfBots(found, hit)) return hit.point;
     }
+}
+
+bool BotController::UnderWater(const glm::vec3& point) {
+    Physics::OverlapSphere(point + glm::vec3(0, WaterProbeRadius, 0), WaterProbeRadius, water_probe,
+                           Physics::AllLayers, QueryTriggers::Collide);
+    return std::any_of(water_probe.begin(), water_probe.end(),
+                       [](const Collider* c) { return NPCBehaviour::IsWater(*c); });
 }
 
 bool BotController::AllowedSetOfBots(bool hit_something, const RaycastHit& hit) {

@@ -1,7 +1,8 @@
 #pragma once
 // The creatures around the player: a timed loop recycles the ones that strayed too far and spawns one at a
-// time on a ring around the player, its kind chosen by the ground under the spot. It remembers every creature
-// object it ever spawned, relays their deaths and eaten corpses, and finds creatures for the missions.
+// time on a ring around the player, its kind chosen by the ground under the spot (never under water). It
+// remembers every creature object it ever spawned, relays their deaths and eaten corpses, and finds creatures
+// for the missions.
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 
 namespace vantrel {
 
+class Collider;
 class Food;
 class NPCBehaviour;
 struct RaycastHit;
@@ -59,6 +61,8 @@ public:
     static constexpr float GroundRayLength = 1500.0f;
     // Draws of a spawn spot per search.
     static constexpr int SpawnDrawBudget = 100;
+    // The size of the probe that looks for water at a spot.
+    static constexpr float WaterProbeRadius = 0.1f;
 
     float max_spawn_radius = 60;
     float min_spawn_radius = 30;
@@ -112,6 +116,8 @@ public:
     // A key of the current set, chosen uniformly; empty when it has none.
     std::string GetRndObject() const;
     bool AllowedSetOfBots(bool hit_something, const RaycastHit& hit);
+    // The spot lies in a body of water: on a lake or river bed, say, which is ground like any other.
+    bool UnderWater(const glm::vec3& point);
 
 private:
     Routine cr_SpawnCD();
@@ -120,6 +126,8 @@ private:
     NPCNode* NodeOf(const GameObject& obj) const;
     float SqrDistanceToPlayer(const glm::vec3& position) const;
     float DistanceToPlayer(const NPCBehaviour& npc) const;
+
+    std::vector<Collider*> water_probe;
 };
 
 }  // namespace vantrel

@@ -1,6 +1,7 @@
 #include "creatures/NPCBehaviour.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/InGamePopup.h"
 #include "core/MonoPull.h"
@@ -10,6 +11,8 @@
 #include "platform/base/Random.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Fields.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -48,6 +51,7 @@ void NPCBehaviour::Visit(Fields& f) {
     f("damage", damage);
     f("max_hp", max_hp);
     f("distanceAgressive", distanceAgressive);
+    f("ground_layer_mask", ground_layer_mask);
     f("anim", anim);
     f("anim_ref", anim_ref);
     f("indicator", indicator);
@@ -89,9 +93,13 @@ float NPCBehaviour::DistanceToPlayer() const {
 
 void NPCBehaviour::Init() {
     trans = &transform();
+    body = GetComponent<Rigidbody>();
     hp = max_hp;
     player = PlayerController::Instance;
 
+    // Wherever it was placed, it starts on the ground; a spawned one is there already.
+    FollowGround();
+    initialised = true;
     inert = obj_interractable_type == InterractableType::Food || !anim_ref;
     if (inert) return;
 
@@ -158,10 +166,23 @@ void NPCBehaviour::ToSimpleState() {
 }
 
 void NPCBehaviour::ChooseRandomHeading() {
+    // Drawn either way, so that the water does not shift the game's random sequence.
     glm::vec3 p = Random::OnUnitSphere();
-    direction = {p.x, 0, p.z};
+    if (InWater()) {
+        HeadForShore();
+        return;
+    }
+    SetHeading({p.x, 0, p.z});
+}
+
+void NPCBehaviour::SetHeading(const glm::vec3& horizontal) {
+    direction = horizontal;
     target_rotation = YawLookRotation(direction, YawOnly(transform().rotation()));
     heading_chosen = true;
+}
+
+void NPCBehaviour::HeadForShore() {
+    if (state == States::Walk || state == States::Panic) SetHeading(shore_heading);
 }
 
 Routine NPCBehaviour::cr_StateTimer() {
@@ -181,9 +202,17 @@ Routine NPCBehaviour::cr_CheckRange() {
 }
 
 void NPCBehaviour::FixedUpdate() {
-    if (hp <= 0 || inert) return;
+    // Before its first Init it takes no part in play (a template shown off in a scene, say).
+    if (inert || !initialised) return;
+    if (hp <= 0) {
+        // The corpse lies where it fell: gravity alone would let it slide down every slope.
+        FollowGround();
+        return;
+    }
+    Transform& self = transform();
+    glm::vec3 at = WithoutGroundPush(self.position());
     if (PlayerController* p = Player()) {
-        glm::vec3 to_player = p->position() - transform().position();
+        glm::vec3 to_player = p->position() - at;
         sqrMagnitudeToPlayer = glm::dot(to_player, to_player);
     }
     if (anim) anim->SetFloat("Rnd", Random::Value());
@@ -191,25 +220,146 @@ void NPCBehaviour::FixedUpdate() {
         SetState(coward ? States::Panic : States::Agressive);
 
     float step = Time::fixedDeltaTime();
+    glm::quat facing = self.rotation();
     if (state == States::Agressive && target)
-        BattleMotion(step);
+        BattleMotion(step, at, facing);
     else
-        SimpleMotion(step);
+        SimpleMotion(step, at, facing);
+    PlaceOnGround(at);
+    if (at != self.position() || facing != self.rotation()) self.SetPositionAndRotation(at, facing);
 }
 
-void NPCBehaviour::SimpleMotion(float step) {
-    Transform& self = transform();
-    if (heading_chosen) self.SetRotation(TurnToward(self.rotation(), target_rotation, step * rotation_speed));
-    self.SetPosition(self.position() + self.forward() * (speed * step));
+void NPCBehaviour::SimpleMotion(float step, glm::vec3& at, glm::quat& facing) {
+    if (heading_chosen) {
+        facing = TurnToward(facing, target_rotation, step * rotation_speed);
+        // Headings are yaw alone, but a creature placed tilted would only creep upright by the turning.
+        if (std::abs(facing.x) + std::abs(facing.z) > 1e-6f) facing = YawOnly(facing);
+    }
+    if (speed != 0) at += facing * glm::vec3(0, 0, speed * step);
 }
 
-void NPCBehaviour::BattleMotion(float step) {
-    Transform& self = transform();
-    target_rotation = YawLookRotation(target->position() - self.position(), YawOnly(self.rotation()));
+void NPCBehaviour::BattleMotion(float step, glm::vec3& at, glm::quat& facing) {
+    target_rotation = YawLookRotation(target->position() - at, YawOnly(facing));
     heading_chosen = true;
-    self.SetRotation(YawOnly(TurnToward(self.rotation(), target_rotation, step * rotation_speed)));
-    // In reach it stands facing the player while the attack plays.
-    if (!AttackRange()) self.SetPosition(self.position() + self.forward() * (dash_speed * step));
+    facing = YawOnly(TurnToward(facing, target_rotation, step * rotation_speed));
+    // In reach it stands facing the player while the attack plays; at the water's edge it waits there rather
+    // than wade after the player, though it may walk out of the water.
+    if (AttackRange()) return;
+    const glm::vec3 forward = facing * glm::vec3(0, 0, 1);
+    if (InWater() && glm::dot(forward, shore_heading) <= 0) return;
+    at += forward * (dash_speed * step);
+}
+
+glm::vec3 NPCBehaviour::WithoutGroundPush(const glm::vec3& position) const {
+    if (!grounded) return position;
+    const glm::vec3 pushed = position - placed_at;
+    // Anything bigger was a move by code (a spawn, a mission, a test), not the solver's.
+    if (glm::dot(pushed, pushed) > MaxGroundPush * MaxGroundPush) return position;
+    // Its level body dips into a slope under it, and the solver pushes it out along the slope's normal: back
+    // down the hill, so a creature would slide off every slope it stands on. The ground holds feet up; it
+    // does not shove them. Pushes from anything else (a trunk, the vantrel) stay.
+    return position - ground_normal * glm::dot(pushed, ground_normal);
+}
+
+bool NPCBehaviour::PlaceOnGround(glm::vec3& at) {
+    const float dx = at.x - probed_at.x, dz = at.z - probed_at.z;
+    if (++steps_since_probe < ProbeRefreshSteps && dx * dx + dz * dz < ProbeSpacing * ProbeSpacing) {
+        // Off the ground it keeps its height until the next probe.
+        if (!grounded) return false;
+        // Between probes the ground is the plane the last one found: exact on a box, within millimetres on
+        // terrain this close to the probe.
+        at.y = probed_at.y - (ground_normal.x * dx + ground_normal.z * dz) / ground_normal.y;
+        Grounded(at);
+        return true;
+    }
+    steps_since_probe = 0;
+    probed_at = at;
+    RaycastHit hit;
+    if (!Physics::Raycast(at + glm::vec3(0, StepHeight, 0), glm::vec3(0, -1, 0), StepHeight + GroundReach, hit,
+                          uint32_t(ground_layer_mask))) {
+        grounded = false;
+        if (!ground_lost_reported) {
+            ground_lost_reported = true;
+            Log::Warning(Str("NPCBehaviour ", gameObject().Path(), ": no ground under it at (", at.x, ", ", at.y,
+                             ", ", at.z, "); it keeps its height"));
+        }
+        return false;
+    }
+    ground_lost_reported = false;
+    at.y = hit.point.y;
+    probed_at.y = at.y;
+    // A wall or the side of a trunk is no plane to walk on between probes.
+    ground_normal = hit.normal.y > MinGroundNormalY ? hit.normal : glm::vec3(0, 1, 0);
+    if (hit.normal.y <= MinGroundNormalY) steps_since_probe = ProbeRefreshSteps;
+    Grounded(at);
+    return true;
+}
+
+void NPCBehaviour::Grounded(const glm::vec3& at) {
+    grounded = true;
+    placed_at = at;
+    // A living creature goes where its motion and the ground put it: no speed left from a push (which would
+    // carry it on) and none from the gravity its last corpse turned on (which would pull it under).
+    if (body && body->velocity() != glm::vec3(0.0f)) body->SetVelocity(glm::vec3(0.0f));
+}
+
+bool NPCBehaviour::FollowGround() {
+    Transform& self = transform();
+    const glm::vec3 was = self.position();
+    glm::vec3 at = WithoutGroundPush(was);
+    const bool found = PlaceOnGround(at);
+    if (at != was) self.SetPosition(at);
+    return found;
+}
+
+void NPCBehaviour::OnDisable() {
+    water_contacts = 0;
+    grounded = false;
+    steps_since_probe = ProbeRefreshSteps;
+}
+
+bool NPCBehaviour::IsWater(const Collider& c) {
+    if (!c.isTrigger()) return false;
+    const Food* food = c.GetComponent<Food>();
+    // A creature is food too, but never a lake, whatever its content says it tastes of.
+    return food && food->TypeOfFood() == FoodType::WaterEndless && !dynamic_cast<const NPCBehaviour*>(food);
+}
+
+namespace {
+
+// The way out of a water volume for someone at `p`: through the nearest side of a box, else away from the
+// volume's middle, else back where it came from.
+glm::vec3 ShoreHeading(const Collider& water, const glm::vec3& p, const glm::vec3& forward) {
+    glm::vec3 out(0.0f);
+    if (const auto* box = dynamic_cast<const BoxCollider*>(&water)) {
+        const Transform& t = box->transform();
+        const glm::vec3 scale = glm::abs(t.lossyScale());
+        const glm::vec3 local = glm::inverse(t.rotation()) * (p - t.position()) - box->center() * t.lossyScale();
+        const glm::vec3 half = box->size() * scale * 0.5f;
+        const float to_x = half.x - std::abs(local.x), to_z = half.z - std::abs(local.z);
+        const glm::vec3 side = to_x < to_z ? glm::vec3(local.x < 0 ? -1 : 1, 0, 0)
+                                           : glm::vec3(0, 0, local.z < 0 ? -1 : 1);
+        out = t.rotation() * side;
+    } else {
+        out = p - water.bounds().center;
+    }
+    out.y = 0;
+    if (glm::dot(out, out) < 1e-8f) out = {-forward.x, 0, -forward.z};
+    return glm::dot(out, out) < 1e-8f ? glm::vec3(0, 0, 1) : glm::normalize(out);
+}
+
+}  // namespace
+
+void NPCBehaviour::OnTriggerEnter(Collider& other) {
+    if (!IsWater(other)) return;
+    if (water_contacts++ > 0) return;
+    Transform& self = transform();
+    shore_heading = ShoreHeading(other, self.position(), self.forward());
+    HeadForShore();
+}
+
+void NPCBehaviour::OnTriggerExit(Collider& other) {
+    if (water_contacts > 0 && IsWater(other)) --water_contacts;
 }
 
 void NPCBehaviour::Attack() {

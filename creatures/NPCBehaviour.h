@@ -1,7 +1,7 @@
 #pragma once
 // A creature or person of the world (not the player, not an ally): it idles and wanders on a timer, charges
 // or flees when provoked, calms down far from the player, takes hits, dies into a corpse that can be eaten,
-// and reports its death and its removal.
+// and reports its death and its removal. It walks on the ground and keeps out of water.
 #include <string>
 #include <vector>
 
@@ -17,7 +17,9 @@
 
 namespace vantrel {
 
+class Collider;
 class PlayerController;
+class Rigidbody;
 
 enum class NPCType : int {
     Horse = 0,
@@ -42,6 +44,22 @@ public:
     static constexpr float CheckRangeInterval = 0.6f;
     // Where a damage text appears, in the head's own axes.
     static constexpr glm::vec3 DamageTextOffset{2, 1, -4};
+    // Soft ground (layer 12) and rock (layer 23): what feet stand on unless the content says otherwise.
+    static constexpr int DefaultGroundLayers = (1 << 12) | (1 << 23);
+    // The ground probe starts this far above the feet, so a creature walks up anything lower (a kerb, a low
+    // boulder, the next stretch of a steep slope at full speed) and under anything higher.
+    static constexpr float StepHeight = 0.6f;
+    // How far below the feet the probe still finds ground.
+    static constexpr float GroundReach = 500.0f;
+    // The most the solver moves a creature in one step when it pushes it out of what it stands in.
+    static constexpr float MaxGroundPush = 0.5f;
+    // A probe is a ray through the whole world, so a creature probes again only once it has moved this far
+    // from the last one (every step at a dash, every few at a walk) or this many steps have passed (standing,
+    // it still notices the ground change under it); in between it follows the plane the probe found.
+    static constexpr float ProbeSpacing = 0.15f;
+    static constexpr int ProbeRefreshSteps = 25;
+    // Steeper than this is a wall, not a plane to follow.
+    static constexpr float MinGroundNormalY = 0.2f;
 
     NPCType npc_type = NPCType::Default;
     // Provocation makes it flee rather than attack.
@@ -68,6 +86,8 @@ public:
     int max_hp = 100;
     // A squared distance.
     float distanceAgressive = 100;
+    // Bit per layer that its feet stand on.
+    int ground_layer_mask = DefaultGroundLayers;
     Ref<Animator> anim;
     Ref<AnimationEventRef> anim_ref;
     // Optional; skipped unless active and enabled.
@@ -125,6 +145,18 @@ public:
     void SetAttackRange(bool value);
 
     void FixedUpdate() override;
+    // Out of the world its colliders leave every volume without being told.
+    void OnDisable() override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+
+    // Puts its feet on the ground straight under it and stops its body's drift, as every physics step does
+    // for the living and the dead. False, with its height kept, where there is no ground under it.
+    bool FollowGround();
+    // Touching a body of water now.
+    bool InWater() const { return water_contacts > 0; }
+    // A body of water: a trigger volume that is an endless drink (a lake, a river), not a barrel or a well.
+    static bool IsWater(const Collider& c);
 
     // Every NPC that has been active, in order of first activation: the spawned and the placed ones.
     static const std::vector<Ref<NPCBehaviour>>& Known();
@@ -136,8 +168,16 @@ private:
     Routine cr_Die();
 
     void ChooseRandomHeading();
-    void SimpleMotion(float step);
-    void BattleMotion(float step);
+    void SetHeading(const glm::vec3& horizontal);
+    // In water, a calm or fleeing creature heads for the shore instead of where it was going.
+    void HeadForShore();
+    // One step of motion from `at` facing `facing`, both updated.
+    void SimpleMotion(float step, glm::vec3& at, glm::quat& facing);
+    void BattleMotion(float step, glm::vec3& at, glm::quat& facing);
+    glm::vec3 WithoutGroundPush(const glm::vec3& position) const;
+    // Moves `at` down or up onto the ground under it; false, leaving it, where there is none.
+    bool PlaceOnGround(glm::vec3& at);
+    void Grounded(const glm::vec3& at);
     // The hit counts as a bite for the current Bite mission instead of hurting.
     bool CountsAsBite() const;
     void ShowDamage(int damage);
@@ -147,8 +187,22 @@ private:
     PlayerController* Player() const;
 
     bool inert = false;
+    bool initialised = false;
     // Until a first heading is chosen the NPC keeps its own.
     bool heading_chosen = false;
+    Ref<Rigidbody> body;
+    // Its colliders' contacts with water volumes, and the way out of the water it touches.
+    int water_contacts = 0;
+    glm::vec3 shore_heading{0.0f};
+    // Where the last step put its feet; where the last probe found ground, the normal there, and how many
+    // steps ago.
+    bool grounded = false;
+    glm::vec3 placed_at{0.0f};
+    glm::vec3 probed_at{0.0f};
+    glm::vec3 ground_normal{0, 1, 0};
+    int steps_since_probe = ProbeRefreshSteps;
+    // Said once until it finds ground again, not every step.
+    bool ground_lost_reported = false;
 };
 
 }  // namespace vantrel

@@ -506,7 +506,7 @@ void PlayerController::InstantiateFireball() {
     if (!initialised) return;
     IInterractable* target = FireballTarget();
     PlaySound(attack_snd);
-    GameObject* made = fireball ? Instantiate(fireball, trans->position(), trans->rotation()) : nullptr;
+    GameObject* made = ReadyFireball();
     if (Fireball* shot = made ? made->GetComponent<Fireball>() : nullptr) {
         // Aimed at an enemy it keeps the template's damage; thrown ahead it carries fireballDamage.
         if (target && target->GetMB())
@@ -525,6 +525,22 @@ void PlayerController::InstantiateFireball() {
     else
         speed_before_cast = speed_multipler;
     StartRoutine("cr_FireballAttackCD", cr_FireballAttackCD());
+}
+
+GameObject* PlayerController::ReadyFireball() {
+    std::erase_if(fireballs, [](const Ref<GameObject>& ball) { return !ball || ball->destroy_pending(); });
+    for (const Ref<GameObject>& ball : fireballs)
+        if (!ball->activeSelf()) {
+            ball->GetComponent<Fireball>()->damage = fireball_template_damage;
+            return ball.get();
+        }
+    GameObject* made = fireball ? Instantiate(fireball, trans->position(), trans->rotation()) : nullptr;
+    if (Fireball* shot = made ? made->GetComponent<Fireball>() : nullptr) {
+        fireball_template_damage = shot->damage;
+        shot->destroy = false;
+        fireballs.push_back(made);
+    }
+    return made;
 }
 
 Routine PlayerController::cr_FireballAttackCD() {

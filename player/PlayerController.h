@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string_view>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -196,6 +197,9 @@ private:
     // The hunger and the water routines: one tick of `need` every `interval` seconds.
     Routine cr_NeedConsume(StatType need, float interval);
     Routine cr_FireballAttackCD();
+    // A fireball ready to cast: one that has finished its flight, else a new copy of the template; null when
+    // there is no template.
+    GameObject* ReadyFireball();
 
     // Ends the game when hunger or health reaches 0.
     void DeathCheck(StatType type, int val);
@@ -232,6 +236,11 @@ private:
     bool initialised = false;
     bool dead = false;
     bool reported_no_fireball = false;
+    // The fireballs this vantrel has made: each hides after its flight and is cast again, so steady play
+    // builds no objects.
+    std::vector<Ref<GameObject>> fireballs;
+    // An aimed cast carries the template's damage, which a straight cast overwrote on a reused fireball.
+    int fireball_template_damage = 0;
 };
 
 }  // namespace vantrel

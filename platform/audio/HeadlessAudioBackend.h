@@ -2,7 +2,7 @@
 // The audio backend without a device: a voice plays out when the game's clock reaches the clip's end.
 #include <cstddef>
 #include <cstdint>
-#include <unordered_set>
+#include <vector>
 
 #include "platform/audio/AudioBackend.h"
 
@@ -12,7 +12,7 @@ class HeadlessAudioBackend : public AudioBackend {
 public:
     void BeginVoice(const AudioVoice& voice) override;
     bool UpdateVoice(const AudioVoice& voice) override;
-    void StopVoice(uint64_t id) override { voices_.erase(id); }
+    void StopVoice(uint64_t id) override { Forget(id); }
     void SetListener(float volume, bool paused) override;
     void Release() override { voices_.clear(); }
 
@@ -21,7 +21,10 @@ public:
     bool listener_paused() const { return listener_paused_; }
 
 private:
-    std::unordered_set<uint64_t> voices_;
+    void Forget(uint64_t id);
+
+    // A few voices at a time: a list keeps its room between sounds, where a hash set takes a node for each.
+    std::vector<uint64_t> voices_;
     float listener_volume_ = 1;
     bool listener_paused_ = false;
 };

@@ -1,10 +1,10 @@
 #include "platform/content/Content.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace vantrel {
 namespace {
@@ -24,6 +24,29 @@ bool Safe(std::string_view relative) {
         if (part == "..") return false;
     return true;
 }
+
+// The whole file, sized once from the file system: reading it character by character into a growing buffer
+// took a noticeable share of a scene's load. Anything but a regular file (a folder named by mistake) is
+// nothing: reading a folder throws from deep inside the stream.
+template <class Buffer>
+std::optional<Buffer> ReadWhole(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    Buffer out;
+    out.resize(ec ? 0 : size_t(size));
+    in.read(reinterpret_cast<char*>(out.data()), std::streamsize(out.size()));
+    out.resize(size_t(in.gcount()));
+    // Whatever the size did not cover, for a file that grew meanwhile.
+    char chunk[4096];
+    while (in) {
+        in.read(chunk, sizeof chunk);
+        out.insert(out.end(), chunk, chunk + in.gcount());
+    }
+    return out;
+}
 }  // namespace
 
 void Content::SetRoot(std::string r) { root() = std::move(r); }
@@ -38,16 +61,12 @@ bool Content::Exists(std::string_view relative) {
 
 std::optional<std::vector<unsigned char>> Content::ReadBytes(std::string_view relative) {
     if (!Safe(relative)) return std::nullopt;
-    std::ifstream in(PathOf(relative), std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadWhole<std::vector<unsigned char>>(PathOf(relative));
 }
 
 std::optional<std::string> Content::ReadText(std::string_view relative) {
     if (!Safe(relative)) return std::nullopt;
-    std::ifstream in(PathOf(relative), std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadWhole<std::string>(PathOf(relative));
 }
 
 std::vector<std::string> Content::List(std::string_view folder, std::string_view extension) {

@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
+#include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "platform/ads/AdSdk.h"
@@ -28,6 +31,10 @@
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/OpenAlBackend.h"
 #include "platform/desktop/Screenshot.h"
+#include "platform/headless/RunnerControls.h"
+#include "platform/headless/RunnerOptions.h"
+#include "platform/headless/ScriptPlayer.h"
+#include "platform/headless/StateDumper.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/rate/RatePrompt.h"
 #include "platform/scene/Engine.h"
@@ -41,6 +48,8 @@ namespace vantrel {
 
 namespace {
 using Clock = std::chrono::steady_clock;
+// The fixed clock of runs that end by themselves or play a script.
+constexpr int FixedFps = 60;
 
 // Game time stops while the window is in the background, and the scale the game had comes back after.
 class FocusPause {
@@ -134,6 +143,13 @@ int DesktopApp::Run() {
 
         auto engine = std::make_unique<Engine>();
         Animator::SetApplyPoses(true);
+        for (auto& [option, value] : options_.extra) {
+            std::string error;
+            if (!option->apply(value, error)) {
+                Log::Error(Str(option->option, " ", value, ": ", error));
+                exit_code = 2;
+            }
+        }
         LocalAdOptions ads = LocalAdOptions::FromSettings();
         // Here a person closes the advert, with the overlay's button.
         ads.close_by_itself = false;
@@ -149,17 +165,41 @@ int DesktopApp::Run() {
 
         glm::ivec2 drawable = window.DrawableSize();
         EventSystem::SetScreenSize(glm::vec2(drawable));
-        if (!LoadFirstScene(*engine, scene)) {
+        FILE* dump_file = nullptr;
+        if (!options_.dump.empty() && !(dump_file = std::fopen(options_.dump.c_str(), "w"))) {
+            Log::Error(Str("Cannot write the dump file ", options_.dump));
+            exit_code = 2;
+        }
+        bool script_dumps = false;
+        for (const ScriptCommand& c : script_.commands) script_dumps |= c.kind == ScriptCommand::Kind::Dump;
+        std::unique_ptr<StateDumper> dumper;
+        if (dump_file || script_dumps) dumper = std::make_unique<StateDumper>(dump_file ? dump_file : stdout);
+        ScriptPlayer script(std::move(script_), FixedFps, [&dumper] { dumper->Write(); });
+        bool script_running = !options_.script.empty();
+        int script_frames = 0;
+
+        if (exit_code != 0) {
+        } else if (!LoadFirstScene(*engine, scene)) {
             Log::Error(Str("Scene '", scene, "' does not load from ", Content::Root()));
             exit_code = 1;
         }
 
-        FocusPause pause;
+        FocusPause focus_pause;
+        const bool fixed = options_.FixedClock();
+        // Without a screen to watch, a fixed clock runs as fast as the machine draws; in a window it keeps
+        // to real time.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const bool flat_out = fixed && driver && std::string_view(driver) == "offscreen";
+        auto pause = [&](bool background) {
+            if (!fixed) focus_pause.Set(background);
+        };
         bool focused = true, minimised = false;
         const float period = 1.0f / window.RefreshRate();
         auto last = Clock::now();
-        float dt = period;
+        float dt = fixed ? 1.0f / FixedFps : period;
         int frames = 0;
+        const int end_frame = options_.seconds ? ScriptPlayer::FramesFor(*options_.seconds, FixedFps) : 0;
+        size_t next_shot = 0;
         float fps = 0;
         bool running = exit_code == 0;
         while (running) {
@@ -189,21 +229,21 @@ int DesktopApp::Run() {
                         default:
                             break;
                     }
-                    pause.Set(!focused || minimised);
+                    pause(!focused || minimised);
                 } else if (e.type == SDL_APP_WILLENTERBACKGROUND) {
                     minimised = true;
                     input.ReleaseAll();
-                    pause.Set(true);
+                    pause(true);
                 } else if (e.type == SDL_APP_DIDENTERFOREGROUND) {
                     minimised = false;
-                    pause.Set(!focused);
+                    pause(!focused);
                 } else {
                     // Input reaching the window means it is in front, even where no window manager says so.
                     bool press =
                         e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN || e.type == SDL_KEYDOWN;
                     if (press && !focused) {
                         focused = true;
-                        pause.Set(minimised);
+                        pause(minimised);
                     }
                     input.Handle(e);
                 }
@@ -214,13 +254,37 @@ int DesktopApp::Run() {
                 EventSystem::SetScreenSize(glm::vec2(drawable));
             }
 
-            // Real time; a long stall (a debugger, a dragged window) counts as one second at most.
-            engine->Frame(std::min(dt, 1.0f));
+            // The script's commands that are due go in before the frame, as the headless runner does.
+            while (script_running && script_frames == 0) {
+                std::string error;
+                script_frames = script.Advance(error);
+                if (script_frames < 0) {
+                    Log::Error(Str("Script ", options_.script, " ", error));
+                    exit_code = 3;
+                    running = false;
+                }
+                if (script_frames <= 0) {
+                    script_running = false;
+                    script_frames = 0;
+                }
+            }
+            if (!running) break;
+
+            // Real time, unless the clock is fixed; a long stall (a debugger, a dragged window) counts as one
+            // second at most.
+            engine->Frame(fixed ? dt : std::min(dt, 1.0f));
+            if (script_frames > 0) --script_frames;
             if (Application::quitRequested()) running = false;
             ++frames;
-            bool last_frame = options_.frames > 0 && frames >= options_.frames;
+            bool last_frame =
+                (options_.frames > 0 && frames >= options_.frames) || (end_frame > 0 && frames >= end_frame);
+            auto shot_due = [&] {
+                return next_shot < options_.screenshot_at.size() &&
+                       frames >= ScriptPlayer::FramesFor(options_.screenshot_at[next_shot], FixedFps);
+            };
 
-            if (!minimised && drawable.x > 0 && drawable.y > 0) {
+            bool draw = (!minimised && (frames % options_.draw_every == 0 || last_frame)) || shot_due();
+            if (draw && drawable.x > 0 && drawable.y > 0) {
                 renderer.Render(drawable);
                 UiRenderer& ui = renderer.ui();
                 ui.Begin(glm::vec2(drawable));
@@ -234,27 +298,46 @@ int DesktopApp::Run() {
                 }
                 ui.End();
                 bool wanted = input.TakeScreenshotRequest();
-                if (last_frame && !options_.screenshot.empty()) {
+                // One frame can cover several moments closer together than a frame.
+                for (; shot_due(); ++next_shot)
+                    if (!Screenshot::Save(options_.ScreenshotAt(options_.screenshot_at[next_shot]), drawable))
+                        exit_code = 1;
+                if (last_frame && !options_.screenshot.empty() && options_.screenshot_at.empty()) {
                     if (!Screenshot::Save(options_.screenshot, drawable)) exit_code = 1;
                 } else if (wanted) {
-                    bool named = options_.frames == 0 && !options_.screenshot.empty();
+                    bool named = options_.frames == 0 && options_.screenshot_at.empty() &&
+                                 !options_.screenshot.empty();
                     Screenshot::Save(named ? options_.screenshot : Screenshot::DefaultName(), drawable);
                 }
                 window.Swap();
+            } else {
+                // A window without pixels has nothing to save; the run must still end.
+                for (; shot_due(); ++next_shot) {
+                    Log::Error(Str("Screenshot at ", options_.screenshot_at[next_shot],
+                                   " s: the window has no pixels"));
+                    exit_code = 1;
+                }
             }
+            if (!options_.screenshot_at.empty() && next_shot == options_.screenshot_at.size())
+                last_frame = true;
             if (last_frame) running = false;
-
             // Where the swap does not wait for the display, the clock does.
-            float target = minimised ? 1.0f / 30.0f : period;
-            auto busy = std::chrono::duration<float>(Clock::now() - frame_start).count();
-            if (busy < target * 0.97f)
-                std::this_thread::sleep_for(std::chrono::duration<float>(target - busy));
+            if (!flat_out) {
+                float target = fixed ? dt : minimised ? 1.0f / 30.0f : period;
+                auto busy = std::chrono::duration<float>(Clock::now() - frame_start).count();
+                if (busy < target * 0.97f)
+                    std::this_thread::sleep_for(std::chrono::duration<float>(target - busy));
+            }
             auto now = Clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
+            float real = std::chrono::duration<float>(now - last).count();
             last = now;
-            if (dt > 0) fps = fps == 0 ? 1.0f / dt : fps * 0.95f + 0.05f / dt;
+            if (!fixed) dt = real;
+            if (real > 0) fps = fps == 0 ? 1.0f / real : fps * 0.95f + 0.05f / real;
         }
 
+        if (dump_file && exit_code == 0) dumper->Write();
+        dumper.reset();
+        if (dump_file) std::fclose(dump_file);
         // Sources stop with the engine, before the device goes.
         engine.reset();
         Audio::SetBackend(std::make_unique<HeadlessAudioBackend>());
@@ -270,15 +353,30 @@ int RunDesktop(int argc, char** argv) {
     std::string error;
     auto options = DesktopOptions::Parse(argc, argv, error);
     if (!options) {
-        std::fprintf(stderr, "vantrel: %s\n%s", error.c_str(), DesktopOptions::Usage());
+        std::fprintf(stderr, "vantrel: %s\n%s", error.c_str(), DesktopOptions::Usage().c_str());
         return 2;
     }
     if (options->help) {
-        std::fputs(DesktopOptions::Usage(), stdout);
+        std::fputs(DesktopOptions::Usage().c_str(), stdout);
         return 0;
     }
+    Script script;
+    if (!options->script.empty()) {
+        std::ifstream in(options->script);
+        if (!in) {
+            std::fprintf(stderr, "vantrel: cannot read script %s\n", options->script.c_str());
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string problem;
+        if (!Script::Parse(text.str(), script, problem)) {
+            std::fprintf(stderr, "vantrel: %s: %s\n", options->script.c_str(), problem.c_str());
+            return 2;
+        }
+    }
     Log::SetEcho(true);
-    return DesktopApp(std::move(*options)).Run();
+    return DesktopApp(std::move(*options), std::move(script)).Run();
 }
 
 }  // namespace vantrel

@@ -3,17 +3,22 @@
 // the display's rate (the engine's fixed physics step inside), drawing each frame and pausing game time while
 // the window is in the background.
 #include "platform/desktop/DesktopOptions.h"
+#include "platform/headless/Script.h"
 
 namespace vantrel {
 
 class DesktopApp {
 public:
-    explicit DesktopApp(DesktopOptions options) : options_(std::move(options)) {}
-    // The process exit code: 0 after a normal quit, 1 when the game could not start.
+    // `script` is the parsed file of options.script.
+    explicit DesktopApp(DesktopOptions options, Script script = {})
+        : options_(std::move(options)), script_(std::move(script)) {}
+    // The process exit code: 0 after a normal quit, 1 when the game could not start or a screenshot could
+    // not be written, 2 for a bad game option or dump file, 3 when a script command could not run.
     int Run();
 
 private:
     DesktopOptions options_;
+    Script script_;
 };
 
 // main() of the desktop executable.

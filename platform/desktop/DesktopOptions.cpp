@@ -1,7 +1,12 @@
 #include "platform/desktop/DesktopOptions.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <filesystem>
 #include <string_view>
+
+#include "platform/headless/RunnerOptions.h"
 
 namespace vantrel {
 
@@ -10,18 +15,45 @@ template <class T>
 bool Number(std::string_view text, T& out, T min, T max) {
     T v{};
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max) return false;
+    if (ec != std::errc() || end != text.data() + text.size() || !(v >= min && v <= max)) return false;
     out = v;
     return true;
 }
+
+// Seconds of the game's clock: up to about eleven days.
+constexpr double MaxSeconds = 1e6;
+
+std::string Shortest(double v) {
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+    return ec == std::errc() ? std::string(text, end) : std::to_string(v);
+}
 }  // namespace
 
-const char* DesktopOptions::Usage() {
+std::string DesktopOptions::Usage() {
     return "usage: vantrel [--content DIR] [--scene NAME] [--prefs PATH] [--seed N] [--fullscreen]\n"
            "               [--width W] [--height H] [--dev] [--screenshot FILE] [--frames N]\n"
+           "               [--screenshot-at S[,S...]] [--seconds S] [--script FILE] [--dump FILE]\n"
+           "  --screenshot FILE      with --frames: written after the last frame; else where F12 writes\n"
+           "  --frames N             quit after N frames\n"
+           "  --screenshot-at S,...  screenshots at these seconds of the game's clock, FILE-<S>s.png\n"
+           "                         (needs --screenshot FILE), then quit\n"
+           "  --seconds S            quit once the game's clock reaches S seconds\n"
+           "  --script FILE          play a runner script (as vantrel-headless --script)\n"
+           "  --dump FILE            the script's state dumps, and one at the end (default stdout)\n"
+           "  --draw-every N         draw only every Nth frame (and those with a screenshot)\n" +
+           RunnerOptions::Help() +
+           "  (with any of --frames, --seconds, --screenshot-at, --script the clock steps 1/60 s a frame)\n"
            "keys: WASD or arrows move, R/F or PageUp/PageDown fly up/down, Space jump, J attack, K "
            "fireball,\n"
            "      E eat, Q ally, Escape back, F12 screenshot\n";
+}
+
+std::string DesktopOptions::ScreenshotAt(double moment) const {
+    std::filesystem::path path(screenshot);
+    std::string stem = path.stem().string() + "-" + Shortest(moment) + "s";
+    std::string ext = path.has_extension() ? path.extension().string() : ".png";
+    return (path.parent_path() / (stem + ext)).string();
 }
 
 std::optional<DesktopOptions> DesktopOptions::Parse(int argc, const char* const* argv, std::string& error) {
@@ -43,16 +75,19 @@ std::optional<DesktopOptions> DesktopOptions::Parse(int argc, const char* const*
             o.dev = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
-        else if (a == "--content" || a == "--scene" || a == "--prefs" || a == "--screenshot") {
+        else if (a == "--content" || a == "--scene" || a == "--prefs" || a == "--screenshot" ||
+                 a == "--script" || a == "--dump") {
             if (!value(v)) return std::nullopt;
             if (v.empty()) {
                 error = std::string(a) + " needs a value";
                 return std::nullopt;
             }
-            std::string& field = a == "--content" ? o.content
-                                 : a == "--scene" ? o.scene
-                                 : a == "--prefs" ? o.prefs
-                                                  : o.screenshot;
+            std::string& field = a == "--content"      ? o.content
+                                 : a == "--scene"      ? o.scene
+                                 : a == "--prefs"      ? o.prefs
+                                 : a == "--screenshot" ? o.screenshot
+                                 : a == "--script"     ? o.script
+                                                       : o.dump;
             field = std::string(v);
         } else if (a == "--seed") {
             uint32_t seed = 0;
@@ -62,6 +97,12 @@ std::optional<DesktopOptions> DesktopOptions::Parse(int argc, const char* const*
                 return std::nullopt;
             }
             o.seed = seed;
+        } else if (a == "--draw-every") {
+            if (!value(v)) return std::nullopt;
+            if (!Number<int>(v, o.draw_every, 1, 1000)) {
+                error = "--draw-every takes a count from 1 to 1000";
+                return std::nullopt;
+            }
         } else if (a == "--width" || a == "--height" || a == "--frames") {
             if (!value(v)) return std::nullopt;
             int n = 0;
@@ -72,8 +113,55 @@ std::optional<DesktopOptions> DesktopOptions::Parse(int argc, const char* const*
                 return std::nullopt;
             }
             (a == "--width" ? o.width : a == "--height" ? o.height : o.frames) = n;
+        } else if (a == "--seconds") {
+            double s = 0;
+            if (!value(v)) return std::nullopt;
+            if (!Number<double>(v, s, 0, MaxSeconds) || s <= 0) {
+                error = "--seconds takes a number of seconds above 0, up to 1000000";
+                return std::nullopt;
+            }
+            o.seconds = s;
+        } else if (a == "--screenshot-at") {
+            if (!value(v)) return std::nullopt;
+            o.screenshot_at.clear();
+            for (size_t start = 0; start <= v.size();) {
+                size_t comma = std::min(v.find(',', start), v.size());
+                double s = 0;
+                if (!Number<double>(v.substr(start, comma - start), s, 0, MaxSeconds)) {
+                    error = "--screenshot-at takes seconds from 0 to 1000000, separated by commas";
+                    return std::nullopt;
+                }
+                o.screenshot_at.push_back(s);
+                start = comma + 1;
+            }
+            std::sort(o.screenshot_at.begin(), o.screenshot_at.end());
+            o.screenshot_at.erase(std::unique(o.screenshot_at.begin(), o.screenshot_at.end()),
+                                  o.screenshot_at.end());
+        } else if (const RunnerOptions* extra = RunnerOptions::Find(std::string(a))) {
+            if (!value(v)) return std::nullopt;
+            o.extra.push_back({extra, std::string(v)});
         } else {
             error = "unknown option " + std::string(a);
+            return std::nullopt;
+        }
+    }
+    if (o.draw_every > 1 && !o.FixedClock()) {
+        error =
+            "--draw-every needs a run with its own clock (--frames, --seconds, --screenshot-at or --script)";
+        return std::nullopt;
+    }
+    if (!o.screenshot_at.empty()) {
+        if (o.screenshot.empty()) {
+            error = "--screenshot-at needs --screenshot FILE to name the pictures";
+            return std::nullopt;
+        }
+        if (o.frames > 0) {
+            error = "--screenshot-at and --frames each end the run: give one of them";
+            return std::nullopt;
+        }
+        if (o.seconds && *o.seconds < o.screenshot_at.back()) {
+            error =
+                "--seconds ends the run before the screenshot at " + Shortest(o.screenshot_at.back()) + " s";
             return std::nullopt;
         }
     }

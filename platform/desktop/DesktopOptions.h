@@ -3,8 +3,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vantrel {
+
+class RunnerOptions;
 
 struct DesktopOptions {
     std::string content;  // empty: ./content, or the one beside the executable
@@ -17,11 +21,28 @@ struct DesktopOptions {
     bool dev = false;
     std::string screenshot;  // written at the last frame (with --frames) or at the first F12
     int frames = 0;          // 0 runs until the player quits
+    // Moments of the game's clock, ascending, for a screenshot each (named from `screenshot`); the run ends
+    // after the last.
+    std::vector<double> screenshot_at;
+    std::optional<double> seconds;  // the run ends once the game's clock reaches it
+    std::string script;             // a runner script played against the game
+    std::string dump;               // state dumps of the script's "dump" and at the end; empty: stdout
+    // With a fixed clock, only every Nth frame is drawn (and every frame that takes a screenshot): the game
+    // runs the same, faster where drawing is slow (a software renderer).
+    int draw_every = 1;
+    // Options the game adds to the runner (--mission N), with their values, applied before the scene loads.
+    std::vector<std::pair<const RunnerOptions*, std::string>> extra;
     bool help = false;
+
+    // A run with its own end or script steps the game's clock by a fixed 1/60 s a frame and never pauses for
+    // focus, so the same command gives the same frames on any machine (offscreen, as fast as it draws).
+    bool FixedClock() const { return frames > 0 || seconds || !screenshot_at.empty() || !script.empty(); }
+    // "shot.png" at 12.5 s is "shot-12.5s.png".
+    std::string ScreenshotAt(double moment) const;
 
     // Null with a message in `error` for an unknown option or a bad value.
     static std::optional<DesktopOptions> Parse(int argc, const char* const* argv, std::string& error);
-    static const char* Usage();
+    static std::string Usage();
 };
 
 }  // namespace vantrel

@@ -332,7 +332,15 @@ void SceneRenderer::DrawText(const TextMesh& t) {
                      row == 0   ? 0.0f
                      : row == 1 ? block.y * 0.5f
                                 : block.y);
-    layout_.Draw(batch_, t.transform().localToWorldMatrix(), offset, t.color);
+    glm::mat4 matrix = t.transform().localToWorldMatrix();
+    if (t.outline_color.a > 0) {
+        Color rim = t.outline_color;
+        rim.a *= t.color.a;
+        float d = scale * float(face->pixel_size()) * 0.05f;
+        for (glm::vec2 k : {glm::vec2(d, 0), glm::vec2(-d, 0), glm::vec2(0, d), glm::vec2(0, -d)})
+            layout_.Draw(batch_, matrix, offset + k, rim);
+    }
+    layout_.Draw(batch_, matrix, offset, t.color);
 }
 
 }  // namespace vantrel

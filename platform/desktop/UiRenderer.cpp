@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <glm/common.hpp>
+
 #include "platform/desktop/Fonts.h"
 #include "platform/desktop/GlSpace.h"
 #include "platform/desktop/SpriteBatch.h"
@@ -143,7 +145,14 @@ void UiRenderer::DrawText(const Text& text, const UiNode& node) {
     float scale = pixels / float(face->pixel_size());
     int col = int(text.alignment) % 3;
     layout_.Build(*face, text.text, scale, node.rect.size().x, col);
-    layout_.Draw(batch_, glm::mat4(1.0f), BlockOrigin(node.rect, layout_.size(), text.alignment), color);
+    glm::vec2 origin = BlockOrigin(node.rect, layout_.size(), text.alignment);
+    if (text.shadow_color.a > 0) {
+        Color shadow = text.shadow_color;
+        shadow.a *= color.a;
+        glm::vec2 offset = glm::round(text.shadow_offset * node.frame.scale);
+        layout_.Draw(batch_, glm::mat4(1.0f), origin + offset, shadow);
+    }
+    layout_.Draw(batch_, glm::mat4(1.0f), origin, color);
 }
 
 }  // namespace vantrel

@@ -10,15 +10,13 @@
 
 #include "platform/base/Log.h"
 #include "platform/content/Content.h"
-#include "platform/content/Json.h"
-#include "platform/headless/DumpSections.h"
 #include "platform/headless/RunnerControls.h"
 #include "platform/headless/RunnerOptions.h"
 #include "platform/headless/Script.h"
+#include "platform/headless/ScriptPlayer.h"
+#include "platform/headless/StateDumper.h"
 #include "platform/headless/World.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "platform/scene/Scene.h"
-#include "platform/time/Time.h"
 
 namespace vantrel {
 
@@ -108,30 +106,6 @@ bool ParseArgs(int argc, char** argv, Options& o, int& exit_code) {
     return true;
 }
 
-class Dumper {
-public:
-    explicit Dumper(FILE* out) : out_(out) {}
-    void Write(World& world) {
-        Json dump = Json::object();
-        dump["t"] = Time::time();
-        dump["time_scale"] = Time::timeScale();
-        dump["scene"] = world.engine().activeScene().name();
-        Json log = Json::array();
-        for (auto& line : capture_.lines()) log.push_back({{"level", Log::LevelName(line.level)}, {"text", line.text}});
-        capture_.Clear();
-        dump["log"] = std::move(log);
-        DumpSections::WriteAll(dump);
-        std::string text = dump.dump(-1, ' ', false, Json::error_handler_t::replace);
-        std::fprintf(out_, "%s\n", text.c_str());
-        std::fflush(out_);
-    }
-    int errors() const { return capture_.Count(LogLevel::Error); }
-
-private:
-    FILE* out_;
-    Log::Capture capture_;
-};
-
 }  // namespace
 
 int RunHeadless(int argc, char** argv) {
@@ -170,7 +144,7 @@ int RunHeadless(int argc, char** argv) {
 
     int result = 0;
     {
-        Dumper dumper(out);
+        StateDumper dumper(out);
         World world(o.world);
         // The runner is a developer's tool: a development build unless told otherwise.
         RunnerControls::Configure(o.development_build.value_or(true));
@@ -185,22 +159,22 @@ int RunHeadless(int argc, char** argv) {
         } else if (!world.LoadScene(o.scene)) {
             result = 1;
         } else {
-            for (const ScriptCommand& c : script.commands) {
+            bool scripted = !script.commands.empty();
+            ScriptPlayer player(std::move(script), world.fps(), [&dumper] { dumper.Write(); });
+            for (;;) {
                 std::string error;
-                if (c.kind == ScriptCommand::Kind::Wait) {
-                    world.RunSeconds(c.value);
-                } else if (c.kind == ScriptCommand::Kind::Dump) {
-                    dumper.Write(world);
-                } else if (!RunnerControls::Apply(c, error)) {
-                    std::fprintf(stderr, "vantrel-headless: %s line %d: %s\n", o.script.c_str(), c.line, error.c_str());
+                int frames = player.Advance(error);
+                if (frames < 0) {
+                    std::fprintf(stderr, "vantrel-headless: %s %s\n", o.script.c_str(), error.c_str());
                     result = 3;
                     break;
                 }
-                if (RunnerControls::QuitRequested()) break;
+                if (frames == 0) break;
+                world.RunFrames(frames);
             }
-            double seconds = o.seconds >= 0 ? o.seconds : (script.commands.empty() ? 10.0 : 0.0);
+            double seconds = o.seconds >= 0 ? o.seconds : (scripted ? 0.0 : 10.0);
             if (result == 0 && !RunnerControls::QuitRequested()) world.RunSeconds(seconds);
-            dumper.Write(world);
+            dumper.Write();
         }
     }
     PlayerPrefs::Close();

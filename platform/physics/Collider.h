@@ -11,6 +11,7 @@
 
 class btCollisionObject;
 class btCollisionShape;
+struct btDbvtNode;
 
 namespace vantrel {
 
@@ -60,6 +61,10 @@ private:
     std::unique_ptr<btCollisionShape> shape_;
     // Its own collision object, used unless it is part of its rigidbody's compound shape.
     std::unique_ptr<btCollisionObject> object_;
+    // Its leaf in the physics world's inert tree while it is kept out of Bullet's world.
+    btDbvtNode* inert_leaf_ = nullptr;
+    // Its place among the kept-out objects whose leaves wait for a refit (-1: none).
+    int inert_moved_ = -1;
     glm::vec3 shape_scale_{1.0f};
     glm::vec3 offset_{0.0f};
     uint64_t synced_version_ = 0;

@@ -18,11 +18,14 @@ namespace {
 
 // Bullet's own test would also want the query's group in each object's mask, and so miss every collider
 // whose layer pairs with nothing; a query asks about layers only.
+bool Wanted(const btCollisionObject& o, uint32_t layer_bit, uint32_t layer_mask, QueryTriggers triggers) {
+    if (!(layer_bit & layer_mask)) return false;
+    return triggers == QueryTriggers::Collide ||
+           !(o.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+}
 bool Wanted(const btBroadphaseProxy* proxy, uint32_t layer_mask, QueryTriggers triggers) {
-    if (!(uint32_t(proxy->m_collisionFilterGroup) & layer_mask)) return false;
-    if (triggers == QueryTriggers::Collide) return true;
-    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    return Wanted(*static_cast<const btCollisionObject*>(proxy->m_clientObject),
+                  uint32_t(proxy->m_collisionFilterGroup), layer_mask, triggers);
 }
 
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
@@ -41,6 +44,22 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     int child = -1;
 };
 
+// The same ray through the objects kept out of Bullet's world, into the same callback: the nearest hit of
+// either kind wins.
+struct InertRay : PhysicsWorld::InertVisitor {
+    InertRay(const btVector3& from, const btVector3& to, RayCallback& callback)
+        : from(btQuaternion::getIdentity(), from), to(btQuaternion::getIdentity(), to), callback(callback) {}
+    void Visit(btCollisionObject& object, uint32_t layer_bit) override {
+        if (callback.m_closestHitFraction == btScalar(0) ||
+            !Wanted(object, layer_bit, callback.layer_mask, callback.triggers))
+            return;
+        btCollisionWorld::rayTestSingle(from, to, &object, object.getCollisionShape(),
+                                        object.getWorldTransform(), callback);
+    }
+    btTransform from, to;
+    RayCallback& callback;
+};
+
 // Shapes, not boxes: each candidate the broadphase finds is measured against the sphere. Compound bodies are
 // measured child by child, which also says which collider it is.
 struct OverlapQuery : btBroadphaseAabbCallback {
@@ -55,8 +74,12 @@ struct OverlapQuery : btBroadphaseAabbCallback {
           triggers(triggers) {}
 
     bool process(const btBroadphaseProxy* proxy) override {
-        if (!Wanted(proxy, layer_mask, triggers)) return true;
-        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (Wanted(proxy, layer_mask, triggers))
+            Measure(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+
+    void Measure(btCollisionObject* object) {
         const btCollisionShape* shape = object->getCollisionShape();
         if (shape->isCompound()) {
             const auto* compound = static_cast<const btCompoundShape*>(shape);
@@ -67,7 +90,6 @@ struct OverlapQuery : btBroadphaseAabbCallback {
         } else if (Touches(*shape, object->getWorldTransform(), *object)) {
             Add(PhysicsWorld::ColliderOf(object, -1));
         }
-        return true;
     }
 
     bool Touches(const btCollisionShape& shape, const btTransform& pose, btCollisionObject& object) {
@@ -102,13 +124,20 @@ struct OverlapQuery : btBroadphaseAabbCallback {
     QueryTriggers triggers;
 };
 
+struct InertOverlap : PhysicsWorld::InertVisitor {
+    explicit InertOverlap(OverlapQuery& query) : query(query) {}
+    void Visit(btCollisionObject& object, uint32_t layer_bit) override {
+        if (Wanted(object, layer_bit, query.layer_mask, query.triggers)) query.Measure(&object);
+    }
+    OverlapQuery& query;
+};
+
 // Clips the ray to the box around everything in the world, so that an endless ray does not walk a height
 // field cell by cell far beyond it. False when the ray misses the box.
-bool ClipToWorld(btDiscreteDynamicsWorld& world, const glm::vec3& origin, const glm::vec3& dir, float& t0,
-                 float& t1) {
-    btVector3 lo, hi;
-    world.getBroadphase()->getBroadphaseAabb(lo, hi);
-    const glm::vec3 box_lo = ToGlm(lo) - 1.0f, box_hi = ToGlm(hi) + 1.0f;
+bool ClipToWorld(PhysicsWorld& world, const glm::vec3& origin, const glm::vec3& dir, float& t0, float& t1) {
+    glm::vec3 lo, hi;
+    if (!world.QueryBounds(lo, hi)) return false;
+    const glm::vec3 box_lo = lo - 1.0f, box_hi = hi + 1.0f;
     for (int axis = 0; axis < 3; ++axis) {
         if (std::abs(dir[axis]) < 1e-12f) {
             if (origin[axis] < box_lo[axis] || origin[axis] > box_hi[axis]) return false;
@@ -156,14 +185,17 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float
     const float length = glm::length(direction);
     if (!AllFinite(origin) || !std::isfinite(length) || length < 1e-6f || !(max_distance > 0)) return false;
     const glm::vec3 dir = direction / length;
-    btDiscreteDynamicsWorld& world = PhysicsWorld::Get().bullet();
+    PhysicsWorld& physics = PhysicsWorld::Get();
+    btDiscreteDynamicsWorld& world = physics.bullet();
     float t0 = 0, t1 = std::min(max_distance, 1e7f);
-    if (!ClipToWorld(world, origin, dir, t0, t1)) return false;
+    if (!ClipToWorld(physics, origin, dir, t0, t1)) return false;
     const btVector3 from = ToBt(origin + dir * t0), to = ToBt(origin + dir * t1);
     RayCallback callback(from, to, layer_mask, triggers);
     // The default convex cast is off by up to a centimetre on rounded shapes.
     callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     world.rayTest(from, to, callback);
+    InertRay inert(from, to, callback);
+    physics.RayTestInert(ToGlm(from), ToGlm(to), inert);
     if (!callback.hasHit()) return false;
     Collider* c = PhysicsWorld::ColliderOf(callback.m_collisionObject, callback.child);
     if (!c) return false;
@@ -186,7 +218,8 @@ int Physics::OverlapSphere(const glm::vec3& center, float radius, std::vector<Co
                            uint32_t layer_mask, QueryTriggers triggers) {
     results.clear();
     if (!AllFinite(center) || !std::isfinite(radius) || radius <= 0) return 0;
-    btDiscreteDynamicsWorld& world = PhysicsWorld::Get().bullet();
+    PhysicsWorld& physics = PhysicsWorld::Get();
+    btDiscreteDynamicsWorld& world = physics.bullet();
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -194,6 +227,8 @@ int Physics::OverlapSphere(const glm::vec3& center, float radius, std::vector<Co
     const btVector3 c = ToBt(center), reach(radius, radius, radius);
     OverlapQuery query(world, probe, c, radius, results, layer_mask, triggers);
     world.getBroadphase()->aabbTest(c - reach, c + reach, query);
+    InertOverlap inert(query);
+    physics.BoxTestInert(center - radius, center + radius, inert);
     return int(results.size());
 }
 

@@ -1,7 +1,11 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include <glm/common.hpp>
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <btBulletDynamicsCommon.h>
@@ -27,9 +31,18 @@ constexpr int Fixed = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::C
 // A collider of its own that code has not moved for this many steps goes to sleep: Bullet then neither
 // refreshes its box nor shuffles it in the broadphase, and its pairs are tested only against awake partners.
 constexpr int StepsBeforeSleep = 10;
+// Leaves in the inert tree reach this far past their object's box, so that a walking crowd refits a leaf
+// only every few steps. Queries measure the real shapes, so a fat leaf costs only a candidate more.
+constexpr float InertMargin = 0.3f;
 
 int Group(int layer) {
     return int(1u << unsigned(layer));
+}
+
+btDbvtVolume BoxOf(const btCollisionObject& o) {
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    return btDbvtVolume::FromMM(lo, hi);
 }
 
 btTransform Offset(const glm::vec3& offset) {
@@ -76,6 +89,9 @@ struct PhysicsWorld::Bullet {
     btSequentialImpulseConstraintSolver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
+    // The objects that pair with nothing, kept out of the broadphase, and the stack rays walk it with.
+    btDbvt inert;
+    btAlignedObjectArray<const btDbvtNode*> stack;
 };
 
 PhysicsWorld::PhysicsWorld() : bt_((BulletAllocator::Install(), std::make_unique<Bullet>())) {
@@ -92,6 +108,11 @@ PhysicsWorld::PhysicsWorld() : bt_((BulletAllocator::Install(), std::make_unique
     // that pair with nothing) keep theirs until code moves them.
     bt_->world.setForceUpdateAllAabbs(false);
     bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
+    // Room for the walk of a deep tree, so the first query in play allocates nothing.
+    bt_->stack.reserve(256);
+    // The solver takes its pool of solver bodies on its first run; let that be now, not the first step.
+    bt_->solver.solveGroup(nullptr, 0, nullptr, 0, nullptr, 0, bt_->world.getSolverInfo(), nullptr,
+                           &bt_->dispatcher);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -105,11 +126,11 @@ PhysicsWorld::~PhysicsWorld() {
         c.index_ = -1;
     };
     for (Collider* c : standalone_) {
-        bt_->world.removeCollisionObject(c->object_.get());
+        Leave(*c->object_, c->inert_leaf_, c->inert_moved_);
         forget(*c);
     }
     for (Rigidbody* rb : bodies_) {
-        bt_->world.removeRigidBody(rb->body_.get());
+        Leave(*rb->body_, rb->inert_leaf_, rb->inert_moved_);
         for (Collider* c : rb->shape_colliders_) forget(*c);
         rb->shape_colliders_.clear();
         while (rb->compound_->getNumChildShapes() > 0)
@@ -227,8 +248,12 @@ void PhysicsWorld::RebuildShape(Collider& c) {
     btCollisionObject& o = *c.object_;
     o.setCollisionShape(c.shape_.get());
     Place(c);
-    bt_->world.getPairCache()->cleanProxyFromPairs(o.getBroadphaseHandle(), bt_->world.getDispatcher());
-    bt_->world.updateSingleAabb(&o);
+    if (c.inert_leaf_) {
+        Track(o, c.inert_leaf_, true);
+    } else {
+        bt_->world.getPairCache()->cleanProxyFromPairs(o.getBroadphaseHandle(), bt_->world.getDispatcher());
+        bt_->world.updateSingleAabb(&o);
+    }
     Wake(c);
 }
 
@@ -281,7 +306,7 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
     for (Collider* c : standalone_)
         if (c->rigidbody_ == &rb) scratch_.push_back(c);
     for (Collider* c : scratch_) Detach(*c);
-    bt_->world.removeRigidBody(rb.body_.get());
+    Leave(*rb.body_, rb.inert_leaf_, rb.inert_moved_);
     std::erase(pull_, &rb);
     Rigidbody* last = bodies_.back();
     bodies_[size_t(rb.index_)] = last;
@@ -295,8 +320,7 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Readd(Rigidbody& rb) {
-    btRigidBody& b = *rb.body_;
-    bt_->world.removeRigidBody(&b);
+    Leave(*rb.body_, rb.inert_leaf_, rb.inert_moved_);
     ConfigureBody(rb);
     AddToBullet(rb);
     ApplySettings(rb);
@@ -305,20 +329,140 @@ void PhysicsWorld::Readd(Rigidbody& rb) {
 void PhysicsWorld::AddToBullet(Rigidbody& rb) {
     btRigidBody& b = *rb.body_;
     const int group = Group(rb.layer_), mask = int(matrix_[size_t(rb.layer_)]);
-    // A kinematic body that pairs with nothing needs no velocity, integration or sleep bookkeeping. As a plain
-    // collision object it stays in the broadphase, where rays and overlaps find it, but out of Bullet's
-    // passes over moving bodies, each of which visits every body every step. (removeRigidBody takes either.)
-    if (Inert(rb))
-        bt_->world.addCollisionObject(&b, group, mask);
-    else
-        bt_->world.addRigidBody(&b, group, mask);
+    // A kinematic body that pairs with nothing needs no velocity, integration, sleep bookkeeping or pair
+    // search: it waits in the inert tree, where rays and overlaps find it, until it can pair again.
+    if (Inert(rb)) {
+        KeepOut(b, rb.inert_leaf_, rb.layer_);
+        return;
+    }
+    // A kept-out body's interpolation pose is not kept up; from a stale one Bullet would derive a sweep.
+    b.setInterpolationWorldTransform(b.getWorldTransform());
+    bt_->world.addRigidBody(&b, group, mask);
 }
 
 void PhysicsWorld::Readd(Collider& c) {
     btCollisionObject& o = *c.object_;
-    bt_->world.removeCollisionObject(&o);
-    bt_->world.addCollisionObject(&o, Group(c.layer_), int(matrix_[size_t(c.layer_)]));
+    Leave(o, c.inert_leaf_, c.inert_moved_);
+    if (Inert(c.layer_))
+        KeepOut(o, c.inert_leaf_, c.layer_);
+    else
+        bt_->world.addCollisionObject(&o, Group(c.layer_), int(matrix_[size_t(c.layer_)]));
     Wake(c);
+}
+
+void PhysicsWorld::KeepOut(btCollisionObject& object, btDbvtNode*& leaf, int layer) {
+    btDbvtVolume box = BoxOf(object);
+    box.Expand(btVector3(InertMargin, InertMargin, InertMargin));
+    leaf = bt_->inert.insert(box, &object);
+    object.setUserIndex3(Group(layer));
+    ++inert_count_;
+    // Room for every kept-out object to move in one step, so a crowd on the move never grows the list.
+    if (inert_moved_.capacity() < inert_count_)
+        inert_moved_.reserve(std::max(inert_count_, 2 * inert_moved_.capacity()));
+}
+
+void PhysicsWorld::Leave(btCollisionObject& object, btDbvtNode*& leaf, int& moved_index) {
+    if (leaf) {
+        if (moved_index >= 0) {
+            const Moved last = inert_moved_.back();
+            inert_moved_[size_t(moved_index)] = last;
+            *last.index = moved_index;
+            inert_moved_.pop_back();
+            moved_index = -1;
+        }
+        bt_->inert.remove(leaf);
+        leaf = nullptr;
+        --inert_count_;
+    } else if (object.getBroadphaseHandle()) {
+        // Bullet's removal takes collision objects and rigid bodies alike.
+        bt_->world.removeCollisionObject(&object);
+    }
+}
+
+void PhysicsWorld::Track(btCollisionObject& object, btDbvtNode* leaf, bool exact) {
+    btDbvtVolume box = BoxOf(object);
+    if (exact) {
+        box.Expand(btVector3(InertMargin, InertMargin, InertMargin));
+        bt_->inert.update(leaf, box);
+    } else {
+        bt_->inert.update(leaf, box, InertMargin);
+    }
+}
+
+void PhysicsWorld::MarkMoved(btDbvtNode* leaf, int& moved_index) {
+    if (moved_index >= 0) return;
+    moved_index = int(inert_moved_.size());
+    inert_moved_.push_back({leaf, &moved_index});
+}
+
+void PhysicsWorld::RefitInert() {
+    // A crowd that moves every step refits its leaves once per query rather than once per step.
+    if (inert_moved_.empty()) return;
+    for (const Moved& m : inert_moved_) {
+        Track(*static_cast<btCollisionObject*>(m.leaf->data), m.leaf, false);
+        *m.index = -1;
+    }
+    inert_moved_.clear();
+    bt_->inert.optimizeIncremental(1);
+}
+
+namespace {
+
+// Hands the tree's leaves to a query as the collision objects they hold.
+struct LeafVisitor : btDbvt::ICollide {
+    explicit LeafVisitor(PhysicsWorld::InertVisitor& visitor) : visitor(visitor) {}
+    void Process(const btDbvtNode* leaf) override {
+        auto* object = static_cast<btCollisionObject*>(leaf->data);
+        visitor.Visit(*object, uint32_t(object->getUserIndex3()));
+    }
+    PhysicsWorld::InertVisitor& visitor;
+};
+
+}  // namespace
+
+void PhysicsWorld::RayTestInert(const glm::vec3& from, const glm::vec3& to, InertVisitor& visitor) {
+    RefitInert();
+    if (!bt_->inert.m_root) return;
+    // As Bullet's broadphase walks its own trees.
+    const btVector3 a = ToBt(from), b = ToBt(to);
+    btVector3 dir = b - a;
+    if (dir.length2() <= 0) return;
+    dir.normalize();
+    btVector3 inv;
+    for (int i = 0; i < 3; ++i) inv[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+    unsigned signs[3] = {inv[0] < 0, inv[1] < 0, inv[2] < 0};
+    const btScalar lambda_max = dir.dot(b - a);
+    const btVector3 zero(0, 0, 0);
+    LeafVisitor leaves(visitor);
+    bt_->inert.rayTestInternal(bt_->inert.m_root, a, b, inv, signs, lambda_max, zero, zero, bt_->stack,
+                               leaves);
+}
+
+void PhysicsWorld::BoxTestInert(const glm::vec3& lo, const glm::vec3& hi, InertVisitor& visitor) {
+    RefitInert();
+    if (!bt_->inert.m_root) return;
+    LeafVisitor leaves(visitor);
+    bt_->inert.collideTVNoStackAlloc(bt_->inert.m_root, btDbvtVolume::FromMM(ToBt(lo), ToBt(hi)), bt_->stack,
+                                     leaves);
+}
+
+bool PhysicsWorld::QueryBounds(glm::vec3& lo, glm::vec3& hi) {
+    RefitInert();
+    bool any = false;
+    if (bt_->world.getNumCollisionObjects() > 0) {
+        btVector3 a, b;
+        bt_->world.getBroadphase()->getBroadphaseAabb(a, b);
+        lo = ToGlm(a);
+        hi = ToGlm(b);
+        any = true;
+    }
+    if (const btDbvtNode* root = bt_->inert.m_root) {
+        const glm::vec3 a = ToGlm(root->volume.Mins()), b = ToGlm(root->volume.Maxs());
+        lo = any ? glm::min(lo, a) : a;
+        hi = any ? glm::max(hi, b) : b;
+        any = true;
+    }
+    return any;
 }
 
 void PhysicsWorld::Wake(Collider& c) {
@@ -330,6 +474,10 @@ void PhysicsWorld::Wake(Collider& c) {
 }
 
 void PhysicsWorld::Refresh(Rigidbody& rb) {
+    if (rb.inert_leaf_) {
+        Track(*rb.body_, rb.inert_leaf_, true);
+        return;
+    }
     if (!rb.body_->isInWorld()) return;
     bt_->world.getPairCache()->cleanProxyFromPairs(rb.body_->getBroadphaseHandle(),
                                                    bt_->world.getDispatcher());
@@ -362,8 +510,7 @@ void PhysicsWorld::ConfigureBody(Rigidbody& rb) {
         UpdateMass(rb);
     }
     // Every move wakes a kinematic body; Bullet lets it sleep once it has stood still for a while. A
-    // kinematic body on a layer that pairs with nothing sleeps throughout, out of Bullet's per-step work, and
-    // its box is moved by hand.
+    // kinematic body on a layer that pairs with nothing waits outside Bullet's world, in the inert tree.
     b.forceActivationState(Inert(rb) ? ISLAND_SLEEPING : ACTIVE_TAG);
     b.setDeactivationTime(0);
     b.updateInertiaTensor();
@@ -437,7 +584,10 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* rb) {
     if (c.is_trigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setCollisionFlags(flags);
     Place(c);
-    bt_->world.addCollisionObject(&o, Group(c.layer_), int(matrix_[size_t(c.layer_)]));
+    if (Inert(c.layer_))
+        KeepOut(o, c.inert_leaf_, c.layer_);
+    else
+        bt_->world.addCollisionObject(&o, Group(c.layer_), int(matrix_[size_t(c.layer_)]));
     Wake(c);
     c.index_ = int(standalone_.size());
     standalone_.push_back(&c);
@@ -458,7 +608,7 @@ void PhysicsWorld::Detach(Collider& c) {
         UpdateMass(rb);
         Refresh(rb);
     } else {
-        bt_->world.removeCollisionObject(c.object_.get());
+        Leave(*c.object_, c.inert_leaf_, c.inert_moved_);
         Collider* last = standalone_.back();
         standalone_[size_t(c.index_)] = last;
         last->index_ = c.index_;
@@ -524,10 +674,10 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
                 // Moved by code: a teleport, so a kinematic body gets no velocity from it.
                 const btTransform pose = ToBt(p, q);
                 b.setWorldTransform(pose);
-                b.setInterpolationWorldTransform(pose);
-                if (Inert(rb)) {
-                    bt.updateSingleAabb(&b);
+                if (rb.inert_leaf_) {
+                    MarkMoved(rb.inert_leaf_, rb.inert_moved_);
                 } else {
+                    b.setInterpolationWorldTransform(pose);
                     b.activate(true);
                     if (refresh_boxes) bt.updateSingleAabb(&b);
                 }
@@ -541,9 +691,8 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
             b.setWorldTransform(target);
             // A kinematic body keeps its old interpolation pose, from which Bullet derives the sweep's
             // velocity; one that pairs with nothing has no use for a velocity.
-            if (Inert(rb)) {
-                b.setInterpolationWorldTransform(target);
-                bt.updateSingleAabb(&b);
+            if (rb.inert_leaf_) {
+                MarkMoved(rb.inert_leaf_, rb.inert_moved_);
             } else {
                 if (rb.dynamic()) b.setInterpolationWorldTransform(target);
                 b.activate(true);
@@ -570,8 +719,8 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
         if (c.transform_->lossyScale() != c.shape_scale_) RebuildShape(c);
         if (!CheckPose(c.transform_->position(), c.transform_->rotation(), c)) continue;
         Place(c);
-        if (Inert(c.layer_)) {
-            bt.updateSingleAabb(&o);
+        if (c.inert_leaf_) {
+            MarkMoved(c.inert_leaf_, c.inert_moved_);
         } else {
             Wake(c);
             if (refresh_boxes) bt.updateSingleAabb(&o);

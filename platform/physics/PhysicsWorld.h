@@ -14,6 +14,7 @@
 
 class btCollisionObject;
 class btDiscreteDynamicsWorld;
+struct btDbvtNode;
 
 namespace vantrel {
 
@@ -55,6 +56,22 @@ public:
     size_t BodyCount() const { return bodies_.size(); }
     size_t StandaloneCount() const { return standalone_.size(); }
 
+    // Collision objects on layers that pair with nothing (kinematic bodies, colliders of their own) stay out
+    // of Bullet's world, in a box tree that no pair search visits; scene queries search it besides Bullet's.
+    struct InertVisitor {
+        virtual void Visit(btCollisionObject& object, uint32_t layer_bit) = 0;
+
+    protected:
+        ~InertVisitor() = default;
+    };
+    // Every kept-out object whose box the segment crosses.
+    void RayTestInert(const glm::vec3& from, const glm::vec3& to, InertVisitor& visitor);
+    // Every kept-out object whose box overlaps the box.
+    void BoxTestInert(const glm::vec3& lo, const glm::vec3& hi, InertVisitor& visitor);
+    // The box around everything queries can find, kept-out objects included; false while there is nothing.
+    bool QueryBounds(glm::vec3& lo, glm::vec3& hi);
+    size_t InertCount() const { return inert_count_; }
+
 private:
     friend class Collider;
     friend class Rigidbody;
@@ -81,6 +98,14 @@ private:
     // Objects on a layer that pairs with nothing never need the narrow phase.
     bool Inert(int layer) const { return matrix_[size_t(layer)] == 0; }
     bool Inert(const Rigidbody& rb) const;
+    void KeepOut(btCollisionObject& object, btDbvtNode*& leaf, int layer);
+    // Takes the object out of Bullet's world or out of the inert tree, wherever it is.
+    void Leave(btCollisionObject& object, btDbvtNode*& leaf, int& moved_index);
+    // Moves a kept-out object's leaf to its box; exact refits a shrunk shape too.
+    void Track(btCollisionObject& object, btDbvtNode* leaf, bool exact);
+    // A kept-out object moved: its leaf follows before the next query looks at the tree.
+    void MarkMoved(btDbvtNode* leaf, int& moved_index);
+    void RefitInert();
     void Place(Collider& c);
     void RebuildCompound(Rigidbody& rb, bool rebuild_shapes);
     void ConfigureBody(Rigidbody& rb);
@@ -96,9 +121,16 @@ private:
     std::vector<Rigidbody*> pull_;
     std::vector<Collider*> standalone_;
     std::vector<Collider*> scratch_;
+    // Kept-out objects moved since the last query, each with where it keeps its place in this list.
+    struct Moved {
+        btDbvtNode* leaf;
+        int* index;
+    };
+    std::vector<Moved> inert_moved_;
     std::array<uint32_t, 32> matrix_;
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     int next_body_id_ = 0;
+    size_t inert_count_ = 0;
     bool bad_pose_reported_ = false;
 };
 

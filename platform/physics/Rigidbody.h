@@ -13,6 +13,7 @@
 
 class btCompoundShape;
 class btRigidBody;
+struct btDbvtNode;
 
 namespace vantrel {
 
@@ -91,18 +92,35 @@ private:
     // Content can hold any number; a body needs positive mass and non-negative drag.
     void Sanitize();
 
+    // What the physics world's pass over every body reads each step comes first, beside the component's own
+    // fields, so that a crowd's walk touches as few cache lines as it can.
+    Transform* transform_ = nullptr;
+    // Before the body, which is destroyed first.
+    std::unique_ptr<btCompoundShape> compound_;
+    std::unique_ptr<btRigidBody> body_;
+    // Its leaf in the physics world's inert tree while it is kept out of Bullet's world.
+    btDbvtNode* inert_leaf_ = nullptr;
+    uint64_t synced_version_ = 0;
+    // The pose body and transform last agreed on: code that writes the same pose again moves nothing.
+    glm::vec3 synced_position_{0.0f};
+    glm::quat synced_rotation_{1, 0, 0, 0};
+    int layer_ = 0;
+    // Its place among the kept-out objects whose leaves wait for a refit (-1: none).
+    int inert_moved_ = -1;
+    bool is_kinematic_ = false;
+    bool move_position_pending_ = false;
+    bool move_rotation_pending_ = false;
+    // A kinematic body moved by MovePosition/MoveRotation writes its pose back after the step.
+    bool moved_ = false;
+
     float mass_ = 1;
     float drag_ = 0;
     float angular_drag_ = 0.05f;
     bool use_gravity_ = true;
-    bool is_kinematic_ = false;
     RigidbodyConstraints constraints_;
 
     // Owned by the physics world's bookkeeping while the body is live.
     PhysicsWorld* world_ = nullptr;
-    Transform* transform_ = nullptr;
-    std::unique_ptr<btCompoundShape> compound_;
-    std::unique_ptr<btRigidBody> body_;
     // The colliders of the compound, in child order.
     std::vector<Collider*> shape_colliders_;
     glm::vec3 pending_velocity_{0.0f};
@@ -111,17 +129,8 @@ private:
     glm::vec3 move_position_{0.0f};
     glm::quat move_rotation_{1, 0, 0, 0};
     glm::vec3 shape_scale_{1.0f};
-    // The pose body and transform last agreed on: code that writes the same pose again moves nothing.
-    glm::vec3 synced_position_{0.0f};
-    glm::quat synced_rotation_{1, 0, 0, 0};
-    uint64_t synced_version_ = 0;
     int index_ = -1;
     int id_ = -1;
-    int layer_ = 0;
-    bool move_position_pending_ = false;
-    bool move_rotation_pending_ = false;
-    // A kinematic body moved by MovePosition/MoveRotation writes its pose back after the step.
-    bool moved_ = false;
 };
 
 }  // namespace vantrel

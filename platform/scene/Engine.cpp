@@ -1,6 +1,7 @@
 #include "platform/scene/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -118,6 +119,11 @@ void Engine::RunPhase(void (Behaviour::*phase)()) {
 }
 
 void Engine::Frame(float unscaled_dt) {
+    using Clock = std::chrono::steady_clock;
+    FrameStats* const stats = frame_stats_;
+    const auto now = [stats] { return stats ? Clock::now() : Clock::time_point{}; };
+    const Clock::time_point frame_start = now();
+
     current_ = this;
     unscaled_dt = std::max(0.0f, unscaled_dt);
     float dt = std::min(unscaled_dt, maximum_delta_time) * Time::time_scale_;
@@ -131,10 +137,13 @@ void Engine::Frame(float unscaled_dt) {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame(unscaled_dt);
 
     // Fixed steps of scaled time: none while the game is paused.
+    const Clock::time_point fixed_start = now();
+    int fixed_steps = 0;
     physics_accumulator_ += dt;
     const float step = Time::fixed_delta_;
     while (physics_accumulator_ + 1e-7 >= step) {
         physics_accumulator_ -= step;
+        ++fixed_steps;
         FlushStarts();
         Time::in_fixed_step_ = true;
         RunPhase(&Behaviour::FixedUpdate);
@@ -142,13 +151,17 @@ void Engine::Frame(float unscaled_dt) {
         Time::in_fixed_step_ = false;
     }
     if (physics_accumulator_ < 0) physics_accumulator_ = 0;
+    const Clock::time_point update_start = now();
 
     FlushStarts();
     RunPhase(&Behaviour::Update);
     Scheduler::Get().ResumeDue(Time::time_, Time::unscaled_time_, Time::frame_count_);
+    const Clock::time_point update_end = now();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate(dt);
+    const Clock::time_point late_start = now();
     FlushStarts();
     RunPhase(&Behaviour::LateUpdate);
+    const Clock::time_point late_end = now();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterLateUpdate(dt);
 
     FlushDestroyed();
@@ -162,6 +175,14 @@ void Engine::Frame(float unscaled_dt) {
     }
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame();
     OnFrameEnd.Invoke();
+
+    if (stats) {
+        using Seconds = std::chrono::duration<double>;
+        stats->fixed_steps = fixed_steps;
+        stats->fixed_seconds = Seconds(update_start - fixed_start).count();
+        stats->update_seconds = Seconds((update_end - update_start) + (late_end - late_start)).count();
+        stats->total_seconds = Seconds(Clock::now() - frame_start).count();
+    }
 }
 
 void Engine::QueueDestroy(Object* target, bool is_game_object, float delay) {

@@ -29,6 +29,16 @@ public:
     virtual void SceneUnloading(Scene&) {}
 };
 
+// Where one frame's time went, filled by Engine::Frame for a profiler that asks for it (benchmarks).
+struct FrameStats {
+    int fixed_steps = 0;
+    // The fixed steps: FixedUpdate of behaviours and the systems' steps (physics).
+    double fixed_seconds = 0;
+    // Update, the routines resumed after it, and LateUpdate (with the starts that precede them).
+    double update_seconds = 0;
+    double total_seconds = 0;
+};
+
 class Engine {
 public:
     Engine();
@@ -57,6 +67,9 @@ public:
     void DestroyNow(Object* target, bool is_game_object);
     void FlushDestroyed();
     void FlushStarts();
+
+    // Each later frame overwrites *stats (null stops it; the frame then reads no clock).
+    void SetFrameStats(FrameStats* stats) { frame_stats_ = stats; }
 
     // Raised after each frame's work, with the frame number (the runner's dumps hang off it).
     Event<> OnFrameEnd;
@@ -100,6 +113,7 @@ private:
     std::string pending_name_;
     std::function<void(Scene&)> pending_build_;
     double physics_accumulator_ = 0;
+    FrameStats* frame_stats_ = nullptr;
 };
 
 }  // namespace vantrel

@@ -79,6 +79,8 @@ uint64_t Scheduler::Start(Behaviour& owner, uint32_t name_id, Routine routine) {
     if (free_.empty()) {
         index = uint32_t(tasks_.size());
         tasks_.push_back({});
+        // Every slot may come free at once: finishing routines must not grow the free list in play.
+        if (free_.capacity() < tasks_.capacity()) free_.reserve(tasks_.capacity());
     } else {
         index = free_.back();
         free_.pop_back();
@@ -92,6 +94,9 @@ uint64_t Scheduler::Start(Behaviour& owner, uint32_t name_id, Routine routine) {
     uint64_t id = MakeId(index, t.generation);
     t.root.promise().task = id;
     ++running_;
+    // A routine that restarts itself from inside (a timer rearming) is listed beside its successor for a
+    // moment: room for a few from the start keeps that from growing the list in play.
+    if (owner.tasks_.capacity() == 0) owner.tasks_.reserve(4);
     owner.tasks_.push_back(id);
     Resume(t.root, id);
     return Running(id) ? id : 0;

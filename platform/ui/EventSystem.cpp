@@ -39,13 +39,25 @@ GameObject* PressObject(GameObject* hit) {
 template <class I, class Call>
 bool Deliver(GameObject* object, Call call) {
     if (!object || !object->activeInHierarchy()) return false;
-    // Gathered first: a handler may add, remove or switch off components, or destroy the object.
-    std::vector<Ref<Component>> targets;
-    for (auto& c : object->components())
-        if (c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) targets.emplace_back(c.get());
+    // Gathered first: a handler may add, remove or switch off components, or destroy the object. An object
+    // has a handful of handlers at most, so a tap normally gathers them without the heap.
+    constexpr size_t Inline = 8;
+    Ref<Component> first[Inline];
+    std::vector<Ref<Component>> rest;
+    size_t count = 0;
+    for (auto& c : object->components()) {
+        if (!c->isActiveAndEnabled() || !dynamic_cast<I*>(c.get())) continue;
+        if (count < Inline)
+            first[count] = c.get();
+        else
+            rest.emplace_back(c.get());
+        ++count;
+    }
     bool reacted = false;
-    for (auto& t : targets)
-        if (Component* c = t.get(); c && c->isActiveAndEnabled()) reacted |= call(*dynamic_cast<I*>(c));
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = i < Inline ? first[i].get() : rest[i - Inline].get();
+        if (c && c->isActiveAndEnabled()) reacted |= call(*dynamic_cast<I*>(c));
+    }
     return reacted;
 }
 

@@ -12,6 +12,8 @@ void Text::Visit(Fields& f) {
     f("font", font);
     f("font_size", font_size);
     f("alignment", alignment);
+    f("shadow_color", shadow_color);
+    f("shadow_offset", shadow_offset);
 }
 
 }  // namespace vantrel

@@ -17,6 +17,7 @@ void TextMesh::Visit(Fields& f) {
     f("anchor", anchor);
     f("alignment", alignment);
     f("color", color);
+    f("outline_color", outline_color);
     f("sorting_order", sorting_order);
 }
 

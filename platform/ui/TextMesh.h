@@ -24,6 +24,9 @@ public:
     TextAnchor anchor = TextAnchor::UpperLeft;
     TextAlignment alignment = TextAlignment::Left;
     Color color = Color::White();
+    // A dark rim keeps a floating number readable over sky and snow; its alpha follows the text's. Clear
+    // draws none.
+    Color outline_color = Color::Clear();
     int sorting_order = 0;
 
     void Visit(Fields& f) override;

@@ -56,10 +56,14 @@ void UiLayout::Collect(std::vector<UiNode>& out) {
     roots.clear();
     for (Canvas* c : ui.canvases)
         if (c->IsRoot()) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    const auto before = [](const Canvas* a, const Canvas* b) {
         if (a->sorting_order != b->sorting_order) return a->sorting_order < b->sorting_order;
         return HierarchyBefore(a->gameObject(), b->gameObject());
-    });
+    };
+    // A stable insertion sort: there are a handful of root canvases, and std::stable_sort would take a buffer
+    // from the heap on every tap.
+    for (size_t i = 1; i < roots.size(); ++i)
+        for (size_t j = i; j > 0 && before(roots[j], roots[j - 1]); --j) std::swap(roots[j], roots[j - 1]);
     for (Canvas* c : roots) Walk(c->gameObject(), RootFrame(*c), c, out);
 }
 

@@ -271,6 +271,34 @@ TEST_F(MainConrollerTest, SceneCommandsSwitchScenesAndNeverStartThemPaused) {
     }
 }
 
+// Content without a menu scene: the lose screen's menu button must still leave the lose screen, into
+// survival.
+TEST_F(MainConrollerTest, MenuWithoutAMenuSceneStartsSurvivalAndSaysSo) {
+    TempContent content;
+    content.Write("scenes/game.json", R"({"objects": [{"name": "GameStandIn"}]})");
+    NewWorld();
+    StaticData::ResetForTests();
+    MainConroller& c = GameObject::Create("Controller").AddComponent<MainConroller>();
+    StaticData::MissionLevel = 7;
+    world->RunFrame();
+    c.Pause();
+    Log::Capture cap;
+    ASSERT_TRUE(c.gameObject().SendMessage("Menu"));
+    world->RunFrame();
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "game");
+    EXPECT_EQ(StaticData::MissionLevel, 0) << "survival";
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_EQ(cap.Count(LogLevel::Error) + cap.Count(LogLevel::Warning), 0);
+    EXPECT_TRUE(cap.Contains("no menu scene"));
+
+    content.Write("scenes/menu.json", R"({"objects": [{"name": "MenuStandIn"}]})");
+    MainConroller& again = GameObject::Create("Controller").AddComponent<MainConroller>();
+    world->RunFrame();
+    again.Menu();
+    world->RunFrame();
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "menu") << "once the menu exists, it is used";
+}
+
 TEST_F(MainConrollerTest, DebugClearDataGoesBackToTheMenuWithDefaults) {
     TempContent content;
     content.Write("scenes/menu.json", R"({"objects": [{"name": "MenuStandIn"}]})");

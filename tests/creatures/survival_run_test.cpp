@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -52,7 +54,9 @@ class SurvivalRun : public testing::TestWithParam<int> {};
 TEST_P(SurvivalRun, TenMinutesOfPlayEndCleanlyWithACappedPopulationAndPaidKills) {
     namespace fs = std::filesystem;
     const int seed = GetParam();
-    fs::path dir = fs::temp_directory_path() / ("vantrel_survival_run_" + std::to_string(seed));
+    // The process id keeps runs of other checkouts on the same machine out of this folder, which is removed.
+    fs::path dir = fs::temp_directory_path() /
+                   ("vantrel_survival_run_" + std::to_string(seed) + "_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "script.txt") << SurvivalScript(600);

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace vantrel {
 namespace {
@@ -24,39 +26,64 @@ std::string ReadAll(const fs::path& path) {
     return s.str();
 }
 
+struct DesktopRun {
+    int status = 0;
+    std::string output;
+};
+
 // The real desktop executable, without any screen: SDL's offscreen driver with Mesa's EGL, no sound card.
-TEST(DesktopGame, DrawsTheDemoSceneIntoAScreenshotWithoutAScreen) {
-#ifndef VANTREL_DESKTOP_BIN
-    GTEST_SKIP() << "the desktop game is not built in this configuration";
-#else
-    fs::path dir = fs::temp_directory_path() / ("vantrel-desktop-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::path shot = dir / "shot.png", log = dir / "log.txt";
-    // Mesa's EGL driver leaks a little when it is unloaded at exit; that is not ours to report.
+// Mesa's EGL driver leaks a little when it is unloaded at exit; that is not ours to report.
+DesktopRun RunDesktop(const fs::path& dir, const std::string& arguments) {
+#ifdef VANTREL_DESKTOP_BIN
+    fs::path log = dir / "log.txt";
     std::string command =
         std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 '") +
-        VANTREL_DESKTOP_BIN + "' --content '" + VANTREL_SOURCE_DIR + "/content' --scene demo" + " --prefs '" +
-        (dir / "prefs.sqlite").string() + "' --width 320 --height 180 --frames 20" + " --screenshot '" +
-        shot.string() + "' > '" + log.string() + "' 2>&1";
+        VANTREL_DESKTOP_BIN + "' --content '" + VANTREL_SOURCE_DIR + "/content' --prefs '" +
+        (dir / "prefs.sqlite").string() + "' " + arguments + " > '" + log.string() + "' 2>&1";
     int status = std::system(command.c_str());
-    std::string output = ReadAll(log);
-    if (status != 0 && (output.find("no OpenGL ES 3.0 context") != std::string::npos ||
-                        output.find("Window: no video") != std::string::npos ||
-                        output.find("not OpenGL ES 3.0 or later") != std::string::npos)) {
-        fs::remove_all(dir);
-        GTEST_SKIP() << "no OpenGL ES 3 context on this machine: " << output;
-    }
-    ASSERT_EQ(status, 0) << output;
-    ASSERT_TRUE(fs::exists(shot)) << output;
-    EXPECT_GT(fs::file_size(shot), 0u);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(log)};
+#else
+    (void)dir;
+    (void)arguments;
+    return {-1, "the desktop game is not built"};
+#endif
+}
 
+bool NoGlesContext(const DesktopRun& run) {
+    return run.status != 0 && (run.output.find("no OpenGL ES 3.0 context") != std::string::npos ||
+                               run.output.find("Window: no video") != std::string::npos ||
+                               run.output.find("not OpenGL ES 3.0 or later") != std::string::npos);
+}
+
+// A fresh folder per test, removed afterwards.
+class DesktopGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifndef VANTREL_DESKTOP_BIN
+        GTEST_SKIP() << "the desktop game is not built in this configuration";
+#endif
+        dir = fs::temp_directory_path() / ("vantrel-desktop-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+    fs::path dir;
+};
+
+// Colours sampled on a grid: a real picture has sky, ground, objects and UI in many shades.
+size_t CheckPicture(const fs::path& shot, int width, int height) {
     SDL_Surface* loaded = IMG_Load(shot.string().c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    EXPECT_NE(loaded, nullptr) << IMG_GetError();
+    if (!loaded) return 0;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
-    ASSERT_NE(rgba, nullptr);
-    EXPECT_EQ(rgba->w, 320);
-    EXPECT_EQ(rgba->h, 180);
+    EXPECT_NE(rgba, nullptr);
+    if (!rgba) return 0;
+    EXPECT_EQ(rgba->w, width);
+    EXPECT_EQ(rgba->h, height);
     std::set<uint32_t> colours;
     for (int y = 0; y < rgba->h; y += 3)
         for (int x = 0; x < rgba->w; x += 3) {
@@ -65,9 +92,86 @@ TEST(DesktopGame, DrawsTheDemoSceneIntoAScreenshotWithoutAScreen) {
             colours.insert(p);
         }
     SDL_FreeSurface(rgba);
-    EXPECT_GT(colours.size(), 20u) << "a real picture has sky, ground, objects and UI in many shades";
-    fs::remove_all(dir);
-#endif
+    return colours.size();
+}
+
+TEST_F(DesktopGame, DrawsTheDemoSceneIntoAScreenshotWithoutAScreen) {
+    fs::path shot = dir / "shot.png";
+    DesktopRun run = RunDesktop(
+        dir, "--scene demo --width 320 --height 180 --frames 20 --screenshot '" + shot.string() + "'");
+    if (NoGlesContext(run)) GTEST_SKIP() << "no OpenGL ES 3 context on this machine: " << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_TRUE(fs::exists(shot)) << run.output;
+    EXPECT_GT(CheckPicture(shot, 320, 180), 20u);
+}
+
+// Half a minute of survival in the window from a fresh save, on the fixed clock, driven as the headless
+// runner is: walking and turning, biting, flying up with a fireball and gliding down.
+TEST_F(DesktopGame, ThirtySecondsOfSurvivalPlayEndCleanlyWithAScreenshot) {
+    std::ostringstream script;
+    script << "axis Horizontal 1\nwait 0.4\naxis Horizontal 0\naxis Vertical 1\nwait 4\n";
+    for (int leg = 0; leg < 3; ++leg) {
+        for (int k = 0; k < 3; ++k) script << "press Attack\nwait 1\n";
+        script << "slider HeightSlider 0.95\nwait 2\npress Fireball\nslider HeightSlider 0.5\nwait 2\n"
+                  "axis Horizontal 0.7\nwait 1\naxis Horizontal 0\n";
+    }
+    script << "dump\n";
+    std::ofstream(dir / "autopilot.txt") << script.str();
+    fs::path shot = dir / "survival.png";
+    DesktopRun run =
+        RunDesktop(dir, "--scene game --seed 7 --width 320 --height 180 --seconds 30 --script '" +
+                            (dir / "autopilot.txt").string() + "' --dump '" + (dir / "dump.jsonl").string() +
+                            "' --screenshot '" + shot.string() + "' --screenshot-at 12,30 --draw-every 6");
+    if (NoGlesContext(run)) GTEST_SKIP() << "no OpenGL ES 3 context on this machine: " << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+    for (const char* name : {"survival-12s.png", "survival-30s.png"}) {
+        ASSERT_TRUE(fs::exists(dir / name)) << name << "\n" << run.output;
+        EXPECT_GT(CheckPicture(dir / name, 320, 180), 20u) << name;
+    }
+    // The script's dump and the one at the end, on the game's clock.
+    std::istringstream dumps(ReadAll(dir / "dump.jsonl"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(dumps, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u) << run.output;
+    EXPECT_NE(lines[0].find("\"scene\":\"game\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\"player\""), std::string::npos);
+}
+
+// Command lines the game refuses before it opens a window.
+TEST_F(DesktopGame, BadTimedAndScriptedRunsAreRefused) {
+    std::ofstream(dir / "bad.txt") << "wait 1\njump 3\n";
+    struct Case {
+        std::string arguments;
+        const char* message;
+    } cases[] = {
+        {"--screenshot-at 5", "--screenshot-at needs --screenshot FILE"},
+        {"--screenshot s.png --screenshot-at 1,soon", "--screenshot-at takes seconds"},
+        {"--screenshot s.png --screenshot-at 1,,2", "--screenshot-at takes seconds"},
+        {"--screenshot s.png --screenshot-at 5 --frames 10", "give one of them"},
+        {"--screenshot s.png --screenshot-at 5,20 --seconds 10", "before the screenshot at 20 s"},
+        {"--seconds 0", "--seconds takes a number of seconds above 0"},
+        {"--seconds nan", "--seconds takes a number"},
+        {"--draw-every 4", "--draw-every needs a run with its own clock"},
+        {"--seconds 5 --draw-every 0", "--draw-every takes a count"},
+        {"--script '" + (dir / "missing.txt").string() + "'", "cannot read script"},
+        {"--script '" + (dir / "bad.txt").string() + "'", "script line 2: unknown command 'jump'"},
+    };
+    for (const Case& c : cases) {
+        DesktopRun run = RunDesktop(dir, c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << " -> " << run.output;
+    }
+}
+
+// A script that names a widget the scene does not have stops the run with the line.
+TEST_F(DesktopGame, AScriptCommandThatCannotRunStopsTheGame) {
+    std::ofstream(dir / "script.txt") << "wait 0.1\npress Nowhere\nwait 5\n";
+    DesktopRun run = RunDesktop(
+        dir, "--scene demo --width 160 --height 90 --script '" + (dir / "script.txt").string() + "'");
+    if (NoGlesContext(run)) GTEST_SKIP() << "no OpenGL ES 3 context on this machine: " << run.output;
+    EXPECT_EQ(run.status, 3) << run.output;
+    EXPECT_NE(run.output.find("line 2: unknown widget 'Nowhere'"), std::string::npos) << run.output;
 }
 
 }  // namespace

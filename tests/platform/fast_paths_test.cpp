@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -7,7 +11,11 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/SceneBuilder.h"
 #include "platform/headless/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/Behaviour.h"
@@ -113,6 +121,205 @@ TEST(FastPaths, AKinematicBodyThatPairedWithNothingPushesOnceItsLayerPairs) {
     EXPECT_GT(ahead.transform().position().x, 6);
     EXPECT_GT(ahead.GetComponent<Rigidbody>()->velocity().x, 1);
     ExpectNear(passed.transform().position(), {0, 0, 0});
+}
+
+// Every ray (solids, then triggers too) and sphere overlap over a grid, written down so two worlds compare.
+// Points and normals apart: on rounded shapes they come out of an iterative cast whose result moves by a few
+// millimetres with where the ray is clipped to the world's box.
+struct Answers {
+    std::vector<std::string> text;
+    std::vector<glm::vec3> points, normals;
+};
+
+Answers QueryAnswers(float radius = 0.6f) {
+    Answers answers;
+    char line[160];
+    std::vector<Collider*> found;
+    // Off the half-metre grid the shapes are built on, so that no ray just grazes a side.
+    for (float x = -6.1f; x <= 8; x += 0.5f)
+        for (float z = -3.1f; z <= 4; z += 0.5f) {
+            for (QueryTriggers triggers : {QueryTriggers::Ignore, QueryTriggers::Collide}) {
+                RaycastHit hit;
+                if (Physics::Raycast({x, 20, z}, {0, -1, 0}, 40, hit, Physics::AllLayers, triggers)) {
+                    std::snprintf(line, sizeof line, "ray %.1f %.1f: %s", x, z,
+                                  hit.collider->gameObject().name().c_str());
+                    answers.text.push_back(line);
+                    answers.points.push_back(hit.point);
+                    answers.normals.push_back(hit.normal);
+                }
+            }
+            Physics::OverlapSphere({x, 0.5f, z}, radius, found, Physics::AllLayers, QueryTriggers::Collide);
+            std::vector<std::string> names;
+            for (Collider* c : found) names.push_back(c->gameObject().name() + (c->isTrigger() ? "*" : ""));
+            std::sort(names.begin(), names.end());
+            std::string all;
+            for (const std::string& n : names) all += " " + n;
+            std::snprintf(line, sizeof line, "overlap %.1f %.1f:", x, z);
+            if (!names.empty()) answers.text.push_back(line + all);
+        }
+    return answers;
+}
+
+// The same scene on layer 10, which pairs with nothing (kept out of Bullet's world) or only with an empty
+// layer (the general path), moved by every route there is; the queries must not tell the two apart.
+std::vector<Answers> QueriesAsLayer10Moves(bool pairs_with_nothing, size_t& kept_out) {
+    World world;
+    Physics::SetGravity({0, 0, 0});
+    for (int other = 0; other < Physics::LayerCount; ++other) Physics::IgnoreLayerCollision(10, other);
+    if (!pairs_with_nothing) Physics::IgnoreLayerCollision(10, 20, false);
+    auto make = [](const char* name, glm::vec3 at) -> GameObject& {
+        GameObject& go = GameObject::Create(name);
+        go.SetLayer(10);
+        go.transform().SetPosition(at);
+        return go;
+    };
+    GameObject& crate = make("crate", {0, 0, 0});
+    auto& crate_box = crate.AddComponent<BoxCollider>();
+    crate_box.SetSize({2, 1, 2});
+    GameObject& cart = make("cart", {4, 0, 0});
+    auto& cart_body = cart.AddComponent<Rigidbody>();
+    cart_body.SetIsKinematic(true);
+    auto& wheel = cart.AddComponent<SphereCollider>();
+    wheel.SetCenter({0, 0.5f, 0});
+    cart.AddComponent<BoxCollider>().SetCenter({1, 0, 0});
+    GameObject& sensor = make("sensor", {4, 0, 2});
+    sensor.transform().SetParent(&cart.transform(), true);
+    auto& sensor_sphere = sensor.AddComponent<SphereCollider>();
+    sensor_sphere.SetIsTrigger(true);
+    sensor_sphere.SetRadius(1);
+    make("pole", {-4, 0, 0}).AddComponent<CapsuleCollider>().SetHeight(3);
+
+    std::vector<Answers> answers;
+    world.RunFrames(2);
+    answers.push_back(QueryAnswers());
+    cart.transform().SetPositionAndRotation({5, 0, 1}, Euler(0, 30, 0));  // a teleport, with its child
+    world.RunFrames(2);
+    answers.push_back(QueryAnswers());
+    cart_body.MovePosition({3, 0, -1});
+    cart_body.MoveRotation(Euler(0, -45, 0));
+    world.RunFrames(3);
+    answers.push_back(QueryAnswers());
+    crate.transform().SetPosition({-1, 0, 1});
+    Physics::SyncTransforms();  // no step in between
+    answers.push_back(QueryAnswers());
+    wheel.SetRadius(1.5f);         // a compound child grows
+    crate_box.SetSize({1, 1, 1});  // a collider of its own shrinks
+    sensor_sphere.SetRadius(0.5f);
+    answers.push_back(QueryAnswers(1.2f));
+    kept_out = PhysicsWorld::Get().InertCount();
+    return answers;
+}
+
+TEST(FastPaths, ObjectsThatPairWithNothingAnswerQueriesLikeTheRest) {
+    size_t kept_out = 0, general_kept_out = 0;
+    const auto fast = QueriesAsLayer10Moves(true, kept_out);
+    const auto general = QueriesAsLayer10Moves(false, general_kept_out);
+    EXPECT_EQ(kept_out, 4u) << "crate, cart, sensor and pole wait outside Bullet's world";
+    EXPECT_EQ(general_kept_out, 0u);
+    ASSERT_EQ(fast.size(), general.size());
+    for (size_t i = 0; i < fast.size(); ++i) {
+        SCOPED_TRACE("after move " + std::to_string(i));
+        EXPECT_GT(fast[i].text.size(), 100u);
+        EXPECT_EQ(fast[i].text, general[i].text);
+        ASSERT_EQ(fast[i].normals.size(), general[i].normals.size());
+        for (size_t j = 0; j < fast[i].normals.size(); ++j) {
+            ExpectNear(fast[i].points[j], general[i].points[j], 0.005f);
+            ExpectNear(fast[i].normals[j], general[i].normals[j], 0.03f);
+        }
+    }
+}
+
+// Counts what physics tells its object.
+struct FastPathsCounter : Component {
+    int enters = 0, exits = 0, hits = 0;
+    void OnTriggerEnter(Collider&) override { ++enters; }
+    void OnTriggerExit(Collider&) override { ++exits; }
+    void OnCollisionEnter(const Collision&) override { ++hits; }
+};
+
+TEST(FastPaths, ABodyMovedInAndOutOfPairingByLayerOrMatrixMeetsWhatItShould) {
+    World world;
+    Physics::SetGravity({0, 0, 0});
+    for (int other = 0; other < Physics::LayerCount; ++other) Physics::IgnoreLayerCollision(10, other);
+    GameObject& gate = GameObject::Create("gate");
+    auto& gate_box = gate.AddComponent<BoxCollider>();
+    gate_box.SetSize({2, 4, 4});
+    gate_box.SetIsTrigger(true);
+    auto& gate_count = gate.AddComponent<FastPathsCounter>();
+    GameObject& guard = Ball("guard", {0, 0, 0}, 10, true);  // inside the gate
+    PhysicsWorld& physics = PhysicsWorld::Get();
+    auto ray_finds_guard = [&] {
+        RaycastHit hit;
+        return Physics::Raycast(guard.transform().position() + glm::vec3(0, 10, 0), {0, -1, 0}, 20, hit) &&
+               hit.collider->gameObject().name() == "guard";
+    };
+
+    struct Stage {
+        const char* what;
+        std::function<void()> change;
+        int enters, exits;
+        size_t kept_out;
+    };
+    const Stage stages[] = {
+        {"on a layer that pairs with nothing", [] {}, 0, 0, 1},
+        {"moved to a layer that pairs", [&] { guard.SetLayer(0); }, 1, 0, 0},
+        {"moved back", [&] { guard.SetLayer(10); }, 1, 1, 1},
+        {"its layer allowed to pair", [] { Physics::IgnoreLayerCollision(10, 0, false); }, 2, 1, 0},
+        {"and forbidden again", [] { Physics::IgnoreLayerCollision(10, 0, true); }, 2, 2, 1},
+        {"made dynamic, on the same layer", [&] { guard.GetComponent<Rigidbody>()->SetIsKinematic(false); },
+         2, 2, 0},
+        {"kinematic again", [&] { guard.GetComponent<Rigidbody>()->SetIsKinematic(true); }, 2, 2, 1},
+    };
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.what);
+        stage.change();
+        world.RunFrames(4);
+        EXPECT_EQ(gate_count.enters, stage.enters);
+        EXPECT_EQ(gate_count.exits, stage.exits);
+        EXPECT_EQ(physics.InertCount(), stage.kept_out);
+        EXPECT_TRUE(ray_finds_guard());
+        EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.1f).size(), 1u);
+    }
+
+    // Solid contact too: a ball thrown at the guard passes while the guard pairs with nothing, not after.
+    auto& guard_count = guard.AddComponent<FastPathsCounter>();
+    GameObject& ball = Ball("ball", {0, 0, -3}, 0, false);
+    ball.GetComponent<Rigidbody>()->SetVelocity({0, 0, 10});
+    world.RunSeconds(1);
+    EXPECT_EQ(guard_count.hits, 0);
+    EXPECT_GT(ball.transform().position().z, 5);
+    guard.SetLayer(0);
+    ball.transform().SetPosition({0, 0, -3});
+    ball.GetComponent<Rigidbody>()->SetVelocity({0, 0, 10});
+    world.RunSeconds(1);
+    EXPECT_EQ(guard_count.hits, 1);
+    EXPECT_LT(ball.transform().position().z, 0);
+}
+
+TEST(FastPaths, BodiesThatPairWithNothingCanGoWhileTheirMoveAwaitsAQuery) {
+    World world;
+    for (int other = 0; other < Physics::LayerCount; ++other) Physics::IgnoreLayerCollision(10, other);
+    std::vector<GameObject*> crowd;
+    for (int i = 0; i < 6; ++i) crowd.push_back(&Ball("npc", {float(i) * 3, 0, 0}, 10, true));
+    world.RunFrames(2);
+    for (GameObject* go : crowd)
+        go->transform().SetPosition(go->transform().position() + glm::vec3(0, 0, 10));
+    world.RunFrames(2);  // moved, but no query has looked since
+    DestroyImmediate(crowd[1]);
+    DestroyImmediate(crowd[4]);
+    crowd[5]->SetActive(false);
+    auto& faller = *crowd[0]->GetComponent<Rigidbody>();
+    faller.SetIsKinematic(false);  // back into Bullet's world, and falls
+    faller.SetUseGravity(true);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        RaycastHit hit;
+        const bool expected = i == 0 || i == 2 || i == 3;
+        EXPECT_EQ(Physics::Raycast({float(i) * 3, 10, 10}, {0, -1, 0}, 20, hit), expected);
+    }
+    world.RunSeconds(0.5f);
+    EXPECT_LT(crowd[0]->transform().position().y, -0.5f);
+    EXPECT_EQ(PhysicsWorld::Get().InertCount(), 2u);
 }
 
 // Destroys the objects of the behaviours that come after it in the same pass.

@@ -346,5 +346,45 @@ TEST(Routine, ASteadyCycleOfRoutinesAllocatesNothing) {
     EXPECT_GE(churn.finished - before, 3 * 110);
 }
 
+// A timer that rearms itself from inside, as a state machine does, beside a slower loop.
+class Rearming : public Behaviour {
+public:
+    int fires = 0;
+    void Start() override {
+        StartRoutine("cr_Loop", cr_Loop());
+        Arm();
+    }
+    void Arm() {
+        StopRoutines("cr_Timer");
+        StartRoutine("cr_Timer", cr_Timer());
+    }
+    Routine cr_Timer() {
+        co_await WaitForSeconds(0.1f);
+        ++fires;
+        Arm();  // listed beside the routine still running, for a moment
+    }
+    Routine cr_Loop() {
+        for (;;) co_await WaitForSeconds(0.25f);
+    }
+};
+
+TEST(Routine, ACrowdOfTimersRearmingThemselvesAllocatesNothingFromTheFirstTime) {
+    World world;
+    std::vector<Rearming*> crowd;
+    for (int i = 0; i < 200; ++i) crowd.push_back(&GameObject::Create("npc").AddComponent<Rearming>());
+    world.RunFrames(1);  // every timer armed
+    // A spare frame of the timer's size and a spare task, as any earlier play leaves behind.
+    crowd[0]->StartRoutine("cr_Spare", crowd[0]->cr_Timer());
+    crowd[0]->StopRoutines("cr_Spare");
+    size_t allocations = 0;
+    {
+        AllocationCounter counter;
+        world.RunSeconds(0.5f);
+        allocations = counter.count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    for (Rearming* r : crowd) EXPECT_GE(r->fires, 4);
+}
+
 }  // namespace
 }  // namespace vantrel

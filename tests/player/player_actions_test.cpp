@@ -15,6 +15,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/EventSystem.h"
 #include "player/water_barrel.h"
 #include "tests/player/PlayerFixture.h"
@@ -396,6 +397,34 @@ TEST_F(PlayerActions, FireballsFlyAtTheLatestEnemyOrStraightAhead) {
     EXPECT_EQ(aimed.target.get(), &foe.transform());
     EXPECT_EQ(aimed.damage, 20) << "the template's own damage";
     EXPECT_EQ(cap.Count(LogLevel::Warning) + cap.Count(LogLevel::Error), 0);
+}
+
+TEST_F(PlayerActions, AFireballThatEndedItsFlightIsCastAgainAsTheTemplateMadeIt) {
+    Player().InstantiateFireball();
+    Ref<GameObject> first = GameObject::Find("Fireball");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetComponent<Fireball>()->damage, 15) << "fireballDamage";
+    world->RunSeconds(3);
+    ASSERT_TRUE(first) << "kept for the next cast";
+    EXPECT_FALSE(first->activeSelf());
+
+    Food& foe = SpawnFood("foe", FoodType::FoodSingle, {}, 8.0f, "Enemy");
+    foe.obj_interractable_type = InterractableType::Enemy;
+    world->RunFrames(3);
+    Player().InstantiateFireball();
+    EXPECT_EQ(GameObject::Find("Fireball"), first.get()) << "no new fireball while one is free";
+    Fireball& again = *first->GetComponent<Fireball>();
+    EXPECT_TRUE(first->activeSelf());
+    EXPECT_EQ(again.target.get(), &foe.transform());
+    EXPECT_EQ(again.damage, 20) << "the template's own damage, not the last straight cast's";
+    EXPECT_FLOAT_EQ(again.life_time, 0);
+
+    // A second cast while the first still flies makes another.
+    Player().InstantiateFireball();
+    int flying = 0;
+    for (auto& root : world->engine().activeScene().roots())
+        if (root->activeSelf() && root->GetComponent<Fireball>()) ++flying;
+    EXPECT_EQ(flying, 2);
 }
 
 TEST_F(PlayerActions, AFireballCastGivesAShortDashAndRepeatedCastsRestoreTheSpeed) {

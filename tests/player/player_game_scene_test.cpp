@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <glm/geometric.hpp>
 
 #include "core/InGamePopup.h"
@@ -57,7 +59,7 @@ TEST_F(PlayerGameScene, TheVantrelLoadsCleanlyWithItsHud) {
     EXPECT_EQ(player["jumping"], false);
     EXPECT_EQ(player["near"], Json::array());
     EXPECT_EQ(player["eat_button"], Json({{"visible", false}, {"sprite", "eat"}}));
-    EXPECT_EQ(player["ally_button"], Json({{"visible", false}, {"sprite", ""}}));
+    EXPECT_EQ(player["ally_button"], Json({{"visible", false}, {"sprite", "ally"}}));
     EXPECT_EQ(player["lose_screen"], false);
     EXPECT_EQ(player["position"].size(), 3u);
 }
@@ -148,7 +150,8 @@ struct RunResult {
 
 RunResult RunGame(const std::string& script) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "vantrel_player_script";
+    // The process id keeps runs of other checkouts on the same machine out of this folder, which is removed.
+    fs::path dir = fs::temp_directory_path() / ("vantrel_player_script_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "script.txt") << script;

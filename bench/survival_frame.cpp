@@ -1,0 +1,234 @@
+// One survival session of the shipped game, headless: the vantrel circles in the air attacking what comes
+// near, comes down to bite and eat, and is refilled now and then. After a warm-up, prints what a frame costs
+// (CPU time, split by phase), how many heap blocks it takes, the pools' sizes and the peak memory.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/BenchGame.h"
+#include "bench/HeapCounter.h"
+#include "core/MonoPull.h"
+#include "platform/base/Log.h"
+#include "platform/headless/RunnerControls.h"
+#include "platform/headless/Script.h"
+#include "platform/scene/Engine.h"
+#include "platform/time/Time.h"
+
+namespace vantrel {
+namespace {
+
+// A 30 s round: climb while turning, then a level loop with a bite and a fireball at whatever comes near, a
+// glide down, bites and eating on the ground, and the debug panel's refill.
+std::string RoundScript() {
+    std::ostringstream s;
+    s << "slider HeightSlider 0.9\naxis Vertical 1\naxis Horizontal 0.35\nwait 3\nslider HeightSlider 0.5\n";
+    for (int k = 0; k < 10; ++k) s << "press Attack\nwait 1\npress Fireball\nwait 1\n";
+    s << "slider HeightSlider 0.1\nwait 3\naxis Vertical 0\n";
+    for (int k = 0; k < 3; ++k) s << "press Attack\npress Eat\nwait 1\n";
+    s << "press RefreshPlayer\nwait 1\n";
+    return s.str();
+}
+
+double PeakRssMb() {
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long kb = -1;
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::strtol(line + 6, nullptr, 10);
+        std::fclose(f);
+        if (kb >= 0) return double(kb) / 1024.0;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Plays the script round after round, one frame per call; the allocations its inputs take are kept apart.
+class Autopilot {
+public:
+    Autopilot(World& world, const Script& script) : world_(world), script_(script) {}
+
+    bool Frame() {
+        while (frames_left_ == 0) {
+            const ScriptCommand& c = script_.commands[next_];
+            next_ = (next_ + 1) % script_.commands.size();
+            if (c.kind == ScriptCommand::Kind::Wait) {
+                frames_left_ = int(std::ceil(c.value * float(world_.fps()) - 1e-6f));
+                continue;
+            }
+            const long before = HeapCounter::Total();
+            std::string error;
+            const bool ok = RunnerControls::Apply(c, error);
+            input_allocations_ += HeapCounter::Total() - before;
+            if (!ok) {
+                std::fprintf(stderr, "survival_frame: script line %d: %s\n", c.line, error.c_str());
+                return false;
+            }
+        }
+        --frames_left_;
+        world_.RunFrame();
+        return true;
+    }
+
+    long input_allocations() const { return input_allocations_; }
+
+private:
+    World& world_;
+    const Script& script_;
+    size_t next_ = 0;
+    int frames_left_ = 0;
+    long input_allocations_ = 0;
+};
+
+struct Settings {
+    double warmup = 30;
+    double seconds = 60;
+    long seed = 12345;
+    std::string content = BenchGame::DefaultContentRoot();
+    long sites = 0;
+};
+
+int Run(const Settings& settings) {
+    Script script;
+    std::string error;
+    if (!Script::Parse(RoundScript(), script, error)) {
+        std::fprintf(stderr, "survival_frame: %s\n", error.c_str());
+        return 1;
+    }
+    Log::SetEcho(false);
+    Log::Capture log;
+    BenchGame game(settings.content, uint32_t(settings.seed));
+    if (!game.LoadScene("game")) {
+        std::fprintf(stderr, "survival_frame: the game scene did not load from %s\n", settings.content.c_str());
+        return 1;
+    }
+    World& world = game.world();
+    Autopilot pilot(world, script);
+    const long warmup_frames = std::lround(settings.warmup * world.fps());
+    const long frames = std::max(1L, std::lround(settings.seconds * world.fps()));
+    for (long i = 0; i < warmup_frames; ++i)
+        if (!pilot.Frame()) return 1;
+
+    // The pools' sizes as the window opens: a pool that still grows in it takes blocks for its new objects.
+    std::vector<std::pair<std::string, int>> pools_before;
+    if (MonoPull* pool = MonoPull::Instance.get())
+        for (const std::string& key : pool->Keys()) pools_before.emplace_back(key, pool->Count(key));
+
+    std::vector<double> totals;
+    totals.reserve(size_t(frames));
+    FrameStats stats;
+    double fixed_sum = 0, update_sum = 0, total_sum = 0;
+    long fixed_steps = 0, frame_allocations = 0;
+    const long new_before = HeapCounter::NewCount(), malloc_before = HeapCounter::MallocCount();
+    const long inputs_before = pilot.input_allocations();
+    const size_t log_before = log.lines().size();
+    world.engine().SetFrameStats(&stats);
+    if (settings.sites > 0) HeapCounter::RecordSites(true);
+    for (long i = 0; i < frames; ++i) {
+        const long before = HeapCounter::Total() - pilot.input_allocations();
+        if (!pilot.Frame()) return 1;
+        frame_allocations += HeapCounter::Total() - pilot.input_allocations() - before;
+        totals.push_back(stats.total_seconds);
+        fixed_sum += stats.fixed_seconds;
+        update_sum += stats.update_seconds;
+        total_sum += stats.total_seconds;
+        fixed_steps += stats.fixed_steps;
+    }
+    HeapCounter::RecordSites(false);
+    world.engine().SetFrameStats(nullptr);
+    const long new_count = HeapCounter::NewCount() - new_before, malloc_count = HeapCounter::MallocCount() - malloc_before;
+    const long input_allocations = pilot.input_allocations() - inputs_before;
+
+    std::sort(totals.begin(), totals.end());
+    const double n = double(frames);
+    const double p99 = totals[std::min(totals.size() - 1, size_t(std::ceil(0.99 * n)) - 1)];
+    const double all_allocations = double(new_count + malloc_count);
+    std::printf(
+        "vantrel survival_frame mean_us=%.1f p99_us=%.1f physics_us=%.1f update_us=%.1f other_us=%.1f "
+        "allocs_per_frame=%.2f peak_rss_mb=%.1f\n",
+        1e6 * total_sum / n, 1e6 * p99, 1e6 * fixed_sum / n, 1e6 * update_sum / n,
+        1e6 * (total_sum - fixed_sum - update_sum) / n, all_allocations / n, PeakRssMb());
+    std::fflush(stdout);
+
+    std::string pools;
+    if (MonoPull* pool = MonoPull::Instance.get())
+        for (const std::string& key : pool->Keys()) {
+            pools += " " + key + "=" + std::to_string(pool->Count(key));
+            for (const auto& [before_key, before] : pools_before)
+                if (before_key == key && before != pool->Count(key)) pools += " (" + std::to_string(before) + " before)";
+        }
+    int warnings = 0, errors = 0;
+    for (size_t i = log_before; i < log.lines().size(); ++i) {
+        const LogLine& line = log.lines()[i];
+        warnings += line.level == LogLevel::Warning;
+        errors += line.level == LogLevel::Error;
+        if (line.level != LogLevel::Info && warnings + errors <= 5)
+            std::fprintf(stderr, "log %s: %s\n", Log::LevelName(line.level), line.text.c_str());
+    }
+    std::fprintf(stderr,
+                 "checks survival_frame: frames=%ld fixed_steps=%ld t=%.1f allocations: in frames %ld, in the "
+                 "script's inputs %ld (operator new %ld, malloc and kin %ld); log lines in window: %d warnings, "
+                 "%d errors\npools:%s\n",
+                 frames, fixed_steps, Time::time(), frame_allocations, input_allocations, new_count, malloc_count,
+                 warnings, errors, pools.empty() ? " (no pool)" : pools.c_str());
+    if (settings.sites > 0) HeapCounter::PrintSites(stderr, int(settings.sites), frames);
+    return 0;
+}
+
+bool ParseNumber(const char* text, double min, double max, double& out) {
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text, &end);
+    if (errno != 0 || end == text || *end != '\0' || !(v >= min && v <= max)) return false;
+    out = v;
+    return true;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: survival_frame [--warmup S] [--seconds S] [--seed N] [--content DIR] [--sites N]\n"
+                 "  defaults: --warmup 30 --seconds 60 --seed 12345; --sites N lists the N commonest call\n"
+                 "  stacks that allocate in the measured window (slow: for hunting, not for figures)\n");
+    return 2;
+}
+
+}  // namespace
+}  // namespace vantrel
+
+int main(int argc, char** argv) {
+    using namespace vantrel;
+    Settings settings;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        double v = 0;
+        bool ok = value != nullptr;
+        if (!ok) {
+        } else if (arg == "--warmup") {
+            ok = ParseNumber(value, 0, 86400, settings.warmup);
+        } else if (arg == "--seconds") {
+            ok = ParseNumber(value, 0.01, 86400, settings.seconds);
+        } else if (arg == "--seed") {
+            ok = ParseNumber(value, 0, 4294967295.0, v) && v == std::floor(v);
+            settings.seed = long(v);
+        } else if (arg == "--sites") {
+            ok = ParseNumber(value, 1, 1000, v);
+            settings.sites = long(v);
+        } else if (arg == "--content") {
+            settings.content = value;
+        } else {
+            ok = false;
+        }
+        if (!ok) return Usage();
+        ++i;
+    }
+    return Run(settings);
+}
