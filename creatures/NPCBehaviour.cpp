@@ -275,13 +275,13 @@ bool NPCBehaviour::PlaceOnGround(glm::vec3& at) {
     steps_since_probe = 0;
     probed_at = at;
     RaycastHit hit;
-    if (!Physics::Raycast(at + glm::vec3(0, StepHeight, 0), glm::vec3(0, -1, 0), StepHeight + GroundReach, hit,
-                          uint32_t(ground_layer_mask))) {
+    if (!Physics::Raycast(at + glm::vec3(0, StepHeight, 0), glm::vec3(0, -1, 0), StepHeight + GroundReach,
+                          hit, uint32_t(ground_layer_mask))) {
         grounded = false;
         if (!ground_lost_reported) {
             ground_lost_reported = true;
-            Log::Warning(Str("NPCBehaviour ", gameObject().Path(), ": no ground under it at (", at.x, ", ", at.y,
-                             ", ", at.z, "); it keeps its height"));
+            Log::Warning(Str("NPCBehaviour ", gameObject().Path(), ": no ground under it at (", at.x, ", ",
+                             at.y, ", ", at.z, "); it keeps its height"));
         }
         return false;
     }
@@ -334,11 +334,12 @@ glm::vec3 ShoreHeading(const Collider& water, const glm::vec3& p, const glm::vec
     if (const auto* box = dynamic_cast<const BoxCollider*>(&water)) {
         const Transform& t = box->transform();
         const glm::vec3 scale = glm::abs(t.lossyScale());
-        const glm::vec3 local = glm::inverse(t.rotation()) * (p - t.position()) - box->center() * t.lossyScale();
+        const glm::vec3 local =
+            glm::inverse(t.rotation()) * (p - t.position()) - box->center() * t.lossyScale();
         const glm::vec3 half = box->size() * scale * 0.5f;
         const float to_x = half.x - std::abs(local.x), to_z = half.z - std::abs(local.z);
-        const glm::vec3 side = to_x < to_z ? glm::vec3(local.x < 0 ? -1 : 1, 0, 0)
-                                           : glm::vec3(0, 0, local.z < 0 ? -1 : 1);
+        const glm::vec3 side =
+            to_x < to_z ? glm::vec3(local.x < 0 ? -1 : 1, 0, 0) : glm::vec3(0, 0, local.z < 0 ? -1 : 1);
         out = t.rotation() * side;
     } else {
         out = p - water.bounds().center;

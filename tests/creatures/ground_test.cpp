@@ -10,7 +10,6 @@
 #include "creatures/BotController.h"
 #include "creatures/NPCBehaviour.h"
 #include "platform/base/Log.h"
-#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/GameObject.h"
@@ -38,7 +37,8 @@ float HillHeight(float z) {
 std::string Hill() {
     std::string heights;
     for (int k = 0; k <= HillCells; ++k)
-        for (int i = 0; i <= 10; ++i) heights += Str(heights.empty() ? "" : ", ", HillHeight(float(k) * HillCell));
+        for (int i = 0; i <= 10; ++i)
+            heights += Str(heights.empty() ? "" : ", ", HillHeight(float(k) * HillCell));
     return Str(R"({"name": "Hill", "layer": 12, "position": [)", HillX, R"(, 0, 0], "components": [
     {"type": "TerrainCollider", "width": 10, "depth": )",
                HillCells, R"(, "cell_size": )", HillCell, R"(, "heights": [)", heights, "]}]}");
@@ -46,7 +46,8 @@ std::string Hill() {
 
 // A pond on the meadow: drinkable water over the ground from z = 10 to z = 30.
 std::string Pond(float x) {
-    return Str(R"({"name": "Pond", "tag": "water", "layer": 4, "position": [)", x, R"(, -0.75, 20], "components": [
+    return Str(R"({"name": "Pond", "tag": "water", "layer": 4, "position": [)", x,
+               R"(, -0.75, 20], "components": [
     {"type": "BoxCollider", "is_trigger": true, "size": [40, 6, 20]},
     {"type": "Food", "type_of_food": "WaterEndless", "values": [{"type": "water", "value": 10}]}]})");
 }
@@ -57,13 +58,13 @@ bool Upright(const Transform& t) {
 
 class GroundTest : public CreaturesFixture {
 protected:
-    // One creature at the hill's south foot facing up it, with calm periods too long to end by themselves.
+    // One creature on the hill `z` metres from its south foot, facing north, with calm periods too long to end
+    // by themselves.
     NPCBehaviour& OnHill(float z, const std::string& fields = "", glm::vec3 player_at = {-100, 0, 0}) {
-        LoadLevel(player_at,
-                  Hill() + ",\n" +
-                      Creature("wolf", "Wolf", {HillX + 10, HillHeight(z) + 2, z},
-                               Str(R"("min_state_time": 1000, "max_state_time": 1000)",
-                                   fields.empty() ? "" : ", ", fields)));
+        LoadLevel(player_at, Hill() + ",\n" +
+                                 Creature("wolf", "Wolf", {HillX + 10, HillHeight(z) + 2, z},
+                                          Str(R"("min_state_time": 1000, "max_state_time": 1000)",
+                                              fields.empty() ? "" : ", ", fields)));
         NPCBehaviour& npc = Npc("Wolf");
         npc.Init();
         return npc;
@@ -179,7 +180,8 @@ TEST_F(GroundTest, AtTheWaterItTurnsBackOrWaitsOnTheShore) {
         const char* name;
         bool coward;
         States state;
-    } cases[] = {{"walking", false, States::Walk}, {"fleeing", true, States::Panic},
+    } cases[] = {{"walking", false, States::Walk},
+                 {"fleeing", true, States::Panic},
                  {"charging", false, States::Agressive}};
     for (const Case& c : cases) {
         // The vantrel stands in the pond, straight ahead of the creature.
@@ -255,13 +257,15 @@ TEST_F(WaterSpawnTest, NothingSpawnsUnderWaterButTheDryShoreIsFine) {
     struct NotWater {
         const char* what;
         std::string object;
-    } others[] = {{"a solid water source", Str(R"({"name": "Trough", "position": [-200, 0, 0], "components": [
+    } others[] = {
+        {"a solid water source", Str(R"({"name": "Trough", "position": [-200, 0, 0], "components": [
         {"type": "BoxCollider", "size": [100, 1, 100]},
         {"type": "Food", "type_of_food": "WaterEndless"}]})")},
-                  {"a creature", Creature("lying", "Lying", {-200, 0, 0}, R"("type_of_food": "WaterEndless")")}};
+        {"a creature", Creature("lying", "Lying", {-200, 0, 0}, R"("type_of_food": "WaterEndless")")}};
     for (const NotWater& other : others) {
         LoadRing(other.object);
-        if (GameObject* lying = GameObject::Find("Lying")) lying->GetComponent<SphereCollider>()->SetRadius(60);
+        if (GameObject* lying = GameObject::Find("Lying"))
+            lying->GetComponent<SphereCollider>()->SetRadius(60);
         EXPECT_NE(Population().Spawn(""), nullptr) << other.what;
     }
 }
@@ -296,7 +300,8 @@ TEST_F(ShippedGroundTest, AMinuteInTheWorldLeavesEveryCreatureOnDryGround) {
         ASSERT_TRUE(Physics::Raycast(p + glm::vec3(0, 2, 0), glm::vec3(0, -1, 0), 100, hit,
                                      uint32_t(npc->ground_layer_mask)))
             << npc->gameObject().Path();
-        EXPECT_LT(std::abs(p.y - hit.point.y), 0.3f) << npc->gameObject().Path() << " at " << p.x << ", " << p.z;
+        EXPECT_LT(std::abs(p.y - hit.point.y), 0.3f)
+            << npc->gameObject().Path() << " at " << p.x << ", " << p.z;
     }
     EXPECT_GT(living, 0);
     for (const LogLine& line : cap.lines())
