@@ -29,6 +29,8 @@ public:
                 if (std::string problem = SceneBuilder::ParseProblem(*parsed); !problem.empty()) {
                     Log::Error(Str("Scene '", op.name_, "' not loaded: ", problem, "; staying in '",
                                    Engine::Get().activeScene().name(), "'"));
+                    op.failed_ = true;
+                    op.done_ = true;
                     it = loads.erase(it);
                     continue;
                 }

@@ -13,7 +13,10 @@ class AsyncOperation {
 public:
     // 0 to 0.9 while loading, 0.9 while it waits for activation, 1 once the scene is active.
     float progress() const { return progress_; }
+    // Done once the scene is active, or once the load has failed: a loading screen never waits forever.
     bool isDone() const { return done_; }
+    // The scene could not be read or built; the game stays in the scene it was in.
+    bool failed() const { return failed_; }
     bool allowSceneActivation = true;
 
 private:
@@ -22,6 +25,7 @@ private:
     std::string name_;
     std::atomic<float> progress_{0};
     bool done_ = false;
+    bool failed_ = false;
     bool switch_requested_ = false;
     std::shared_ptr<void> parsed_;
 };

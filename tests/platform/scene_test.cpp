@@ -631,11 +631,36 @@ TEST(SceneManager, AsyncLoadReportsProgressAndWaitsForActivation) {
     op->allowSceneActivation = true;
     world.RunFrame();
     EXPECT_TRUE(op->isDone());
+    EXPECT_FALSE(op->failed());
     EXPECT_FLOAT_EQ(op->progress(), 1.0f);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "second");
     EXPECT_NE(GameObject::Find("New"), nullptr);
     EXPECT_NE(GameObject::Find("Keeper"), nullptr);
     EXPECT_EQ(GameObject::Find("Old"), nullptr);
+}
+
+TEST(SceneManager, AFailedAsyncLoadEndsAndSaysSoWhileTheGameStaysPut) {
+    TempContent content;
+    content.Write("scenes/first.json", FirstScene);
+    content.Write("scenes/broken.json", "{\"objects\": [");
+    World world;
+    ASSERT_TRUE(world.LoadScene("first"));
+
+    for (const char* name : {"no-such-scene", "broken"}) {
+        SCOPED_TRACE(name);
+        Log::Capture log;
+        auto op = SceneManager::LoadSceneAsync(name);
+        for (int i = 0; i < 2000 && !op->isDone(); ++i) {
+            world.RunFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(op->isDone());
+        EXPECT_TRUE(op->failed());
+        EXPECT_LT(op->progress(), 0.9f);
+        EXPECT_TRUE(log.Contains(name));
+        EXPECT_EQ(SceneManager::GetActiveScene().name(), "first");
+        EXPECT_NE(GameObject::Find("Old"), nullptr);
+    }
 }
 
 TEST(SceneManager, AnUnfinishedLoadDoesNotLeakIntoTheNextWorld) {
