@@ -1,21 +1,19 @@
 // The NPC workload: N NPCs wander, idle or chase a player circling the origin, each a scene object with a
 // per-step behaviour, timed routines and a kinematic body. Prints what one NPC costs per physics step.
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "bench/BenchCommon.h"
+#include "bench/HeapCounter.h"
 #include "platform/base/Random.h"
 #include "platform/headless/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -25,49 +23,6 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
-
-// Every heap block the process takes (ours, the standard library's, Bullet's) passes through here, so the
-// measured window can show that steady play allocates nothing.
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* block, size_t size);
-void* __libc_memalign(size_t alignment, size_t size);
-void __libc_free(void* block);
-
-namespace {
-long heap_allocations = 0;
-}  // namespace
-
-void* malloc(size_t size) {
-    ++heap_allocations;
-    return __libc_malloc(size);
-}
-void* calloc(size_t count, size_t size) {
-    ++heap_allocations;
-    return __libc_calloc(count, size);
-}
-void* realloc(void* block, size_t size) {
-    ++heap_allocations;
-    return __libc_realloc(block, size);
-}
-void* aligned_alloc(size_t alignment, size_t size) {
-    ++heap_allocations;
-    return __libc_memalign(alignment, size);
-}
-void* memalign(size_t alignment, size_t size) {
-    ++heap_allocations;
-    return __libc_memalign(alignment, size);
-}
-int posix_memalign(void** out, size_t alignment, size_t size) {
-    ++heap_allocations;
-    void* p = __libc_memalign(alignment, size);
-    if (!p) return ENOMEM;
-    *out = p;
-    return 0;
-}
-void free(void* block) { __libc_free(block); }
-}
 
 namespace vantrel {
 namespace {
@@ -239,20 +194,6 @@ private:
     }
 };
 
-double PeakRssMb() {
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        long kb = -1;
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::strtol(line + 6, nullptr, 10);
-        std::fclose(f);
-        if (kb >= 0) return double(kb) / 1024.0;
-    }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
 int Run(int n, int steps, uint32_t seed) {
     WorldOptions options;
     options.fps = 50;
@@ -302,20 +243,23 @@ int Run(int n, int steps, uint32_t seed) {
     // Start callbacks belong to spawning, not to the measured steps.
     world.engine().FlushStarts();
 
-    const long heap_before = heap_allocations;
+    // Every heap block the process takes (ours, the standard library's, Bullet's) is counted, so the window
+    // shows whether steady stepping allocates.
+    const long heap_before = HeapCounter::Total();
     const auto begin = std::chrono::steady_clock::now();
     long heap_at_half = heap_before;
     for (int k = 0; k < steps; ++k) {
-        if (k == steps / 2) heap_at_half = heap_allocations;
+        if (k == steps / 2) heap_at_half = HeapCounter::Total();
         world.RunFrame();
     }
     const auto end = std::chrono::steady_clock::now();
-    const long heap_in_window = heap_allocations - heap_before, heap_second_half = heap_allocations - heap_at_half;
+    const long heap_after = HeapCounter::Total();
+    const long heap_in_window = heap_after - heap_before, heap_second_half = heap_after - heap_at_half;
 
     const double us_per_step = std::chrono::duration<double, std::micro>(end - begin).count() / steps;
     const double ns_per_npc_step = n > 0 ? 1000.0 * us_per_step / n : 0.0;
     std::printf("vantrel N=%d us_per_step=%.2f ns_per_npc_step=%.1f peak_rss_mb=%.1f\n", n, us_per_step,
-                ns_per_npc_step, PeakRssMb());
+                ns_per_npc_step, BenchCommon::PeakRssMb());
     std::fflush(stdout);
 
     int counts[4] = {};
@@ -337,29 +281,6 @@ int Run(int n, int steps, uint32_t seed) {
     return ok ? 0 : 1;
 }
 
-bool ParseInt(const char* text, long min, long max, long& out) {
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || v < min || v > max) return false;
-    out = v;
-    return true;
-}
-
-bool ParseList(const char* text, std::vector<int>& out) {
-    out.clear();
-    std::string s(text);
-    size_t start = 0;
-    while (start <= s.size()) {
-        const size_t comma = std::min(s.find(',', start), s.size());
-        long v = 0;
-        if (!ParseInt(s.substr(start, comma - start).c_str(), 0, 1000000, v)) return false;
-        out.push_back(int(v));
-        start = comma + 1;
-    }
-    return !out.empty();
-}
-
 int Usage() {
     std::fprintf(stderr,
                  "usage: npc_workload [--n N[,N...]] [--steps S] [--seed SEED]\n"
@@ -374,16 +295,13 @@ int main(int argc, char** argv) {
     using namespace vantrel;
     std::vector<int> sizes{100, 1000, 5000};
     long steps = 3000, seed = 12345;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        bool ok = false;
-        if (arg == "--n" && value) ok = ParseList(value, sizes);
-        else if (arg == "--steps" && value) ok = ParseInt(value, 1, 100000000, steps);
-        else if (arg == "--seed" && value) ok = ParseInt(value, 0, 0xffffffffL, seed);
-        if (!ok) return Usage();
-        ++i;
-    }
+    const bool ok = BenchCommon::ReadOptions(argc, argv, [&](std::string_view name, const char* value) {
+        if (name == "--n") return BenchCommon::ParseIntList(value, 0, 1000000, sizes);
+        if (name == "--steps") return BenchCommon::ParseInt(value, 1, 100000000, steps);
+        if (name == "--seed") return BenchCommon::ParseInt(value, 0, 0xffffffffL, seed);
+        return false;
+    });
+    if (!ok) return Usage();
     if (sizes.size() == 1) return Run(sizes[0], int(steps), uint32_t(seed));
     // One process per size, so each peak memory figure is that size's alone.
     int status_all = 0;

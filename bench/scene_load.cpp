@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "bench/BenchCommon.h"
 #include "bench/BenchGame.h"
 #include "platform/base/Log.h"
 
@@ -102,26 +104,19 @@ int main(int argc, char** argv) {
     long report_fd = -1;
     std::string content = BenchGame::DefaultContentRoot();
     std::string child_scene;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (!value) return Usage();
-        char* end = nullptr;
-        if (arg == "--runs") {
-            runs = std::strtol(value, &end, 10);
-            if (*end || runs < 1 || runs > 1000) return Usage();
-        } else if (arg == "--report-fd") {
-            report_fd = std::strtol(value, &end, 10);
-            if (*end || report_fd < 0) return Usage();
-        } else if (arg == "--content") {
+    const bool ok = BenchCommon::ReadOptions(argc, argv, [&](std::string_view name, const char* value) {
+        if (name == "--runs") return BenchCommon::ParseInt(value, 1, 1000, runs);
+        if (name == "--report-fd") return BenchCommon::ParseInt(value, 0, 1 << 20, report_fd);
+        if (name == "--content") {
             content = value;
-        } else if (arg == "--child") {
+        } else if (name == "--child") {
             child_scene = value;
         } else {
-            return Usage();
+            return false;
         }
-        ++i;
-    }
+        return true;
+    });
+    if (!ok) return Usage();
     if (!child_scene.empty()) return report_fd >= 0 ? Child(child_scene, content, int(report_fd)) : Usage();
 
     const std::string self = SelfPath(argv[0]);

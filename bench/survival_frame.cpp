@@ -1,18 +1,15 @@
 // One survival session of the shipped game, headless: the vantrel circles in the air attacking what comes
 // near, comes down to bite and eat, and is refilled now and then. After a warm-up, prints what a frame costs
 // (CPU time, split by phase), how many heap blocks it takes, the pools' sizes and the peak memory.
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "bench/BenchCommon.h"
 #include "bench/BenchGame.h"
 #include "bench/HeapCounter.h"
 #include "core/MonoPull.h"
@@ -35,20 +32,6 @@ std::string RoundScript() {
     for (int k = 0; k < 3; ++k) s << "press Attack\npress Eat\nwait 1\n";
     s << "press RefreshPlayer\nwait 1\n";
     return s.str();
-}
-
-double PeakRssMb() {
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        long kb = -1;
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::strtol(line + 6, nullptr, 10);
-        std::fclose(f);
-        if (kb >= 0) return double(kb) / 1024.0;
-    }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 // Plays the script round after round, one frame per call; the allocations its inputs take are kept apart.
@@ -104,7 +87,8 @@ int Run(const Settings& settings) {
         return 1;
     }
     Log::SetEcho(false);
-    Log::Capture log;
+    // Warnings and errors only: the info lines (taps on hidden buttons, say) then cost no heap in the window.
+    Log::Capture log(LogLevel::Warning);
     BenchGame game(settings.content, uint32_t(settings.seed));
     if (!game.LoadScene("game")) {
         std::fprintf(stderr, "survival_frame: the game scene did not load from %s\n", settings.content.c_str());
@@ -155,7 +139,7 @@ int Run(const Settings& settings) {
         "vantrel survival_frame mean_us=%.1f p99_us=%.1f physics_us=%.1f update_us=%.1f other_us=%.1f "
         "allocs_per_frame=%.2f peak_rss_mb=%.1f\n",
         1e6 * total_sum / n, 1e6 * p99, 1e6 * fixed_sum / n, 1e6 * update_sum / n,
-        1e6 * (total_sum - fixed_sum - update_sum) / n, all_allocations / n, PeakRssMb());
+        1e6 * (total_sum - fixed_sum - update_sum) / n, all_allocations / n, BenchCommon::PeakRssMb());
     std::fflush(stdout);
 
     std::string pools;
@@ -183,15 +167,6 @@ int Run(const Settings& settings) {
     return 0;
 }
 
-bool ParseNumber(const char* text, double min, double max, double& out) {
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(text, &end);
-    if (errno != 0 || end == text || *end != '\0' || !(v >= min && v <= max)) return false;
-    out = v;
-    return true;
-}
-
 int Usage() {
     std::fprintf(stderr,
                  "usage: survival_frame [--warmup S] [--seconds S] [--seed N] [--content DIR] [--sites N]\n"
@@ -206,29 +181,15 @@ int Usage() {
 int main(int argc, char** argv) {
     using namespace vantrel;
     Settings settings;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        double v = 0;
-        bool ok = value != nullptr;
-        if (!ok) {
-        } else if (arg == "--warmup") {
-            ok = ParseNumber(value, 0, 86400, settings.warmup);
-        } else if (arg == "--seconds") {
-            ok = ParseNumber(value, 0.01, 86400, settings.seconds);
-        } else if (arg == "--seed") {
-            ok = ParseNumber(value, 0, 4294967295.0, v) && v == std::floor(v);
-            settings.seed = long(v);
-        } else if (arg == "--sites") {
-            ok = ParseNumber(value, 1, 1000, v);
-            settings.sites = long(v);
-        } else if (arg == "--content") {
-            settings.content = value;
-        } else {
-            ok = false;
-        }
-        if (!ok) return Usage();
-        ++i;
-    }
+    const bool ok = BenchCommon::ReadOptions(argc, argv, [&](std::string_view name, const char* value) {
+        if (name == "--warmup") return BenchCommon::ParseNumber(value, 0, 86400, settings.warmup);
+        if (name == "--seconds") return BenchCommon::ParseNumber(value, 0.01, 86400, settings.seconds);
+        if (name == "--seed") return BenchCommon::ParseInt(value, 0, 0xffffffffL, settings.seed);
+        if (name == "--sites") return BenchCommon::ParseInt(value, 1, 1000, settings.sites);
+        if (name != "--content") return false;
+        settings.content = value;
+        return true;
+    });
+    if (!ok) return Usage();
     return Run(settings);
 }

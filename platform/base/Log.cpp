@@ -26,11 +26,20 @@ void Log::SetEcho(bool on) {
 
 void Log::Write(LogLevel level, std::string_view text) {
     std::lock_guard lock(log_mutex);
-    for (Capture* c = innermost; c; c = c->outer_) c->lines_.push_back({level, std::string(text)});
+    for (Capture* c = innermost; c; c = c->outer_)
+        if (level >= c->least_) c->lines_.push_back({level, std::string(text)});
     if (echo) std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), int(text.size()), text.data());
 }
 
-Log::Capture::Capture() {
+bool Log::Wanted(LogLevel level) {
+    std::lock_guard lock(log_mutex);
+    if (echo) return true;
+    for (Capture* c = innermost; c; c = c->outer_)
+        if (level >= c->least_) return true;
+    return false;
+}
+
+Log::Capture::Capture(LogLevel least) : least_(least) {
     std::lock_guard lock(log_mutex);
     outer_ = innermost;
     innermost = this;

@@ -25,11 +25,14 @@ public:
     // Lines are also echoed to stderr unless quiet (tests and the runner keep stderr clean).
     static void SetEcho(bool echo);
     static const char* LevelName(LogLevel level);
+    // Whether a line of the level would reach anyone (the echo or a capture): a frequent line can skip
+    // building its text, and the heap that takes, when no one would read it.
+    static bool Wanted(LogLevel level);
 
-    // Every line written since construction, until destruction. Captures nest.
+    // Every line of at least the given level written since construction, until destruction. Captures nest.
     class Capture {
     public:
-        Capture();
+        explicit Capture(LogLevel least = LogLevel::Info);
         ~Capture();
         Capture(const Capture&) = delete;
         Capture& operator=(const Capture&) = delete;
@@ -41,6 +44,7 @@ public:
     private:
         friend class Log;
         std::vector<LogLine> lines_;
+        LogLevel least_;
         Capture* outer_;
     };
 };

@@ -33,6 +33,8 @@ GameObject* SearchPath(const std::vector<std::unique_ptr<GameObject>>& list, con
 }
 
 void Unreached(const char* verb, const std::string& name) {
+    // Scripts press hidden widgets all the time; build the line only for someone who reads it.
+    if (!Log::Wanted(LogLevel::Info)) return;
     Log::Info(Str(verb, " ", name, ": nothing reacted (the widget is hidden, covered or not interactable)"));
 }
 }  // namespace

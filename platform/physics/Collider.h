@@ -69,6 +69,8 @@ private:
     glm::vec3 offset_{0.0f};
     uint64_t synced_version_ = 0;
     int index_ = -1;
+    // Its place in the physics world's per-step scan; -1 while parked (or not standing alone).
+    int scan_index_ = -1;
     int layer_ = 0;
     // Physics steps since code last moved its own object; after a few it sleeps, out of Bullet's updates.
     int idle_steps_ = 0;

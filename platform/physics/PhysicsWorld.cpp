@@ -124,8 +124,11 @@ PhysicsWorld::~PhysicsWorld() {
         c.attached_ = false;
         c.in_compound_ = false;
         c.index_ = -1;
+        c.scan_index_ = -1;
     };
     for (Collider* c : standalone_) {
+        // A transform outlives its world: it must not call this one again.
+        if (c->transform_->watcher() == this) c->transform_->SetWatcher(nullptr);
         Leave(*c->object_, c->inert_leaf_, c->inert_moved_);
         forget(*c);
     }
@@ -293,11 +296,14 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     rb.synced_version_ = rb.transform_->version();
     rb.move_position_pending_ = rb.move_rotation_pending_ = rb.moved_ = false;
     // Colliders already live on this object or below now ride on it.
-    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>())
+    // Into a kept list: a pooled object switched on again (a fireball cast once more) takes no heap here.
+    rb.gameObject().GetComponentsInChildren(riders_);
+    for (Collider* c : riders_)
         if (c->world_ == this && c->rigidbody_ != &rb && FindBody(*c) == &rb) {
             Detach(*c);
             Attach(*c, &rb);
         }
+    riders_.clear();
 }
 
 void PhysicsWorld::Remove(Rigidbody& rb) {
@@ -471,6 +477,40 @@ void PhysicsWorld::Wake(Collider& c) {
     const bool inert = Inert(c.layer_);
     c.idle_steps_ = inert ? StepsBeforeSleep : 0;
     c.object_->forceActivationState(inert ? ISLAND_SLEEPING : ACTIVE_TAG);
+    if (c.scan_index_ < 0) Scan(c);
+}
+
+void PhysicsWorld::Scan(Collider& c) {
+    c.scan_index_ = int(scan_.size());
+    scan_.push_back(&c);
+}
+
+void PhysicsWorld::Park(Collider& c) {
+    Unscan(c);
+    c.transform_->SetWatcher(this);
+}
+
+void PhysicsWorld::Unscan(Collider& c) {
+    if (c.scan_index_ >= 0) {
+        Collider* last = scan_.back();
+        scan_[size_t(c.scan_index_)] = last;
+        last->scan_index_ = c.scan_index_;
+        scan_.pop_back();
+        c.scan_index_ = -1;
+    }
+    // The transform may still carry the watcher of a time it was parked, which must not outlive this world;
+    // another parked collider of the object may still need it, though.
+    for (const auto& component : c.gameObject().components())
+        if (auto* other = dynamic_cast<Collider*>(component.get());
+            other && other != &c && other->world_ == this && other->attached_ && !other->in_compound_ &&
+            other->scan_index_ < 0)
+            return;
+    if (c.transform_->watcher() == this) c.transform_->SetWatcher(nullptr);
+}
+
+void PhysicsWorld::TransformChanged(Transform& transform) {
+    // Room for every parked collider's transform was kept when it joined, so this takes no heap.
+    woken_.emplace_back(&transform);
 }
 
 void PhysicsWorld::Refresh(Rigidbody& rb) {
@@ -588,9 +628,14 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* rb) {
         KeepOut(o, c.inert_leaf_, c.layer_);
     else
         bt_->world.addCollisionObject(&o, Group(c.layer_), int(matrix_[size_t(c.layer_)]));
-    Wake(c);
     c.index_ = int(standalone_.size());
     standalone_.push_back(&c);
+    // The scan and the woken list never hold more than all the standalone colliders.
+    if (scan_.capacity() < standalone_.capacity()) {
+        scan_.reserve(standalone_.capacity());
+        woken_.reserve(standalone_.capacity());
+    }
+    Wake(c);
 }
 
 void PhysicsWorld::Detach(Collider& c) {
@@ -608,6 +653,7 @@ void PhysicsWorld::Detach(Collider& c) {
         UpdateMass(rb);
         Refresh(rb);
     } else {
+        Unscan(c);
         Leave(*c.object_, c.inert_leaf_, c.inert_moved_);
         Collider* last = standalone_.back();
         standalone_[size_t(c.index_)] = last;
@@ -702,8 +748,17 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
         if (rb.dynamic()) rb.pre_step_velocity_ = ToGlm(b.getLinearVelocity());
         if (apply_moves && (rb.dynamic() || rb.moved_)) pull_.push_back(&rb);
     }
-    for (size_t i = 0; i < standalone_.size(); ++i) {
-        Collider& c = *standalone_[i];
+    // Parked colliders whose transform, an ancestor or layer changed are checked again from now on.
+    for (const Ref<Transform>& t : woken_) {
+        if (!t) continue;
+        for (const auto& component : t->gameObject().components())
+            if (auto* c = dynamic_cast<Collider*>(component.get());
+                c && c->world_ == this && c->attached_ && !c->in_compound_ && c->scan_index_ < 0)
+                Scan(*c);
+    }
+    woken_.clear();
+    for (size_t i = 0; i < scan_.size();) {
+        Collider& c = *scan_[i];
         if (const int layer = c.gameObject().layer(); layer != c.layer_) {
             c.layer_ = layer;
             Readd(c);
@@ -713,8 +768,16 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
         if (version == c.synced_version_) {
             if (c.idle_steps_ < StepsBeforeSleep && ++c.idle_steps_ == StepsBeforeSleep)
                 o.forceActivationState(ISLAND_SLEEPING);
+            // Asleep and carried by no body: nothing but a change its transform reports can concern it
+            // now, so the thousands of scenery colliders cost no step anything. Another takes slot i.
+            if (c.idle_steps_ >= StepsBeforeSleep && !c.rigidbody_) {
+                Park(c);
+                continue;
+            }
+            ++i;
             continue;
         }
+        ++i;
         c.synced_version_ = version;
         if (c.transform_->lossyScale() != c.shape_scale_) RebuildShape(c);
         if (!CheckPose(c.transform_->position(), c.transform_->rotation(), c)) continue;

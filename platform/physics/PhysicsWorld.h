@@ -9,8 +9,10 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "platform/base/Object.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Transform.h"
 
 class btCollisionObject;
 class btDiscreteDynamicsWorld;
@@ -27,7 +29,7 @@ class Rigidbody;
 // Pairing rule: two colliders meet when the layer matrix allows their layers, they belong to different
 // bodies, and either one of them is on a dynamic body, or one is a trigger and at least one has a Rigidbody
 // (kinematic counts). So static-static and kinematic-static solids never pair, and a trigger needs a body.
-class PhysicsWorld : public EngineSystem {
+class PhysicsWorld : public EngineSystem, private Transform::Watcher {
 public:
     PhysicsWorld();
     ~PhysicsWorld() override;
@@ -55,6 +57,9 @@ public:
 
     size_t BodyCount() const { return bodies_.size(); }
     size_t StandaloneCount() const { return standalone_.size(); }
+    // Colliders of their own that each step checks; asleep static ones wait outside until something moves
+    // them.
+    size_t ScannedCount() const { return scan_.size(); }
 
     // Collision objects on layers that pair with nothing (kinematic bodies, colliders of their own) stay out
     // of Bullet's world, in a box tree that no pair search visits; scene queries search it besides Bullet's.
@@ -113,6 +118,11 @@ private:
     bool CheckPose(const glm::vec3& position, const glm::quat& rotation, const Component& owner);
     void Push(bool refresh_boxes, bool apply_moves);
     void Pull();
+    // A static collider that fell asleep leaves the per-step scan; its transform's watcher brings it back.
+    void Scan(Collider& c);
+    void Park(Collider& c);
+    void Unscan(Collider& c);
+    void TransformChanged(Transform& transform) override;
 
     std::unique_ptr<Bullet> bt_;
     ContactTracker contacts_;
@@ -121,6 +131,12 @@ private:
     std::vector<Rigidbody*> pull_;
     std::vector<Collider*> standalone_;
     std::vector<Collider*> scratch_;
+    // The colliders on and under a body being added.
+    std::vector<Collider*> riders_;
+    // The colliders of their own that each step checks (all but the parked static ones), and the
+    // transforms of parked ones that changed since the last step.
+    std::vector<Collider*> scan_;
+    std::vector<Ref<Transform>> woken_;
     // Kept-out objects moved since the last query, each with where it keeps its place in this list.
     struct Moved {
         btDbvtNode* leaf;

@@ -71,7 +71,10 @@ void GameObject::SetLayer(int layer) {
         Log::Error(Str("Layer ", layer, " is out of range 0..31 on ", Path()));
         return;
     }
+    if (layer == layer_) return;
     layer_ = layer;
+    // Physics files colliders by layer; one it no longer checks each step must hear of the change.
+    if (transform_->watcher_) transform_->TellWatcher();
 }
 
 std::string GameObject::Path() const {

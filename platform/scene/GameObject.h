@@ -78,6 +78,12 @@ public:
         CollectInChildren(out, include_inactive);
         return out;
     }
+    // The same into a list the caller keeps (cleared first), so that a hot path reuses its memory.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool include_inactive = false) const {
+        out.clear();
+        CollectInChildren(out, include_inactive);
+    }
     template <class T>
     T* GetComponentInParent() const {
         for (const GameObject* o = this; o; o = o->parent_)

@@ -54,23 +54,32 @@ glm::vec3 EulerAngles(const glm::quat& q_in) {
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
     local_position_ = p;
-    local_version_ = ++change_counter;
+    Changed();
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
     local_rotation_ = glm::normalize(q);
-    local_version_ = ++change_counter;
+    Changed();
 }
 
 void Transform::SetLocalScale(const glm::vec3& s) {
     local_scale_ = s;
-    local_version_ = ++change_counter;
+    Changed();
 }
 
-uint64_t Transform::HierarchyVersion() const {
-    uint64_t v = local_version_;
-    for (Transform* p = parent(); p; p = p->parent()) v = std::max(v, p->local_version_);
-    return v;
+void Transform::Changed() {
+    version_ = ++change_counter;
+    if (watcher_) TellWatcher();
+    if (!gameObject().children().empty()) PushVersionDown();
+}
+
+void Transform::PushVersionDown() const {
+    for (const auto& child : gameObject().children()) {
+        Transform& t = child->transform();
+        t.version_ = version_;
+        if (t.watcher_) t.TellWatcher();
+        if (!child->children().empty()) t.PushVersionDown();
+    }
 }
 
 Transform* Transform::parent() const {
@@ -145,7 +154,7 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     if (IsRoot()) {
         local_position_ = p;
         local_rotation_ = glm::normalize(q);
-        local_version_ = ++change_counter;
+        Changed();
         return;
     }
     SetPosition(p);
@@ -262,7 +271,7 @@ void Transform::SetParent(Transform* new_parent, bool world_position_stays) {
         auto safe_div = [](float a, float b) { return b != 0 ? a / b : a; };
         SetLocalScale({safe_div(s.x, ps.x), safe_div(s.y, ps.y), safe_div(s.z, ps.z)});
     }
-    local_version_ = ++change_counter;
+    Changed();
 }
 
 void Transform::DetachChildren() {

@@ -76,7 +76,19 @@ public:
     void DetachChildren();
 
     // Counts every change to this transform or any ancestor; physics compares it to know what moved.
-    uint64_t version() const { return IsRoot() ? local_version_ : HierarchyVersion(); }
+    uint64_t version() const { return version_; }
+
+    // Hears, once, of the next change to this transform, to an ancestor or to the object's layer, and is
+    // forgotten at that moment; so a system need not ask every step about objects that never move. One at a
+    // time: physics sets it on the transforms of its asleep scenery.
+    struct Watcher {
+        virtual void TransformChanged(Transform& transform) = 0;
+
+    protected:
+        ~Watcher() = default;
+    };
+    void SetWatcher(Watcher* watcher) { watcher_ = watcher; }
+    Watcher* watcher() const { return watcher_; }
 
 private:
     friend class GameObject;
@@ -86,14 +98,23 @@ private:
     glm::vec3 WorldPosition() const;
     glm::quat WorldRotation() const;
     glm::vec3 WorldScale() const;
-    uint64_t HierarchyVersion() const;
+    // A change here is a change of every descendant too: the new count goes down the tree at once, so that
+    // physics, which asks every step about thousands of nested scenery colliders, reads one field.
+    void Changed();
+    void PushVersionDown() const;
+    void TellWatcher() {
+        Watcher* w = watcher_;
+        watcher_ = nullptr;
+        w->TransformChanged(*this);
+    }
 
     // The owning object's parent field, set once by the object that makes this transform.
     GameObject* const* object_parent_ = nullptr;
     glm::vec3 local_position_{0.0f};
     glm::quat local_rotation_{1, 0, 0, 0};
     glm::vec3 local_scale_{1.0f};
-    uint64_t local_version_ = 0;
+    uint64_t version_ = 0;
+    Watcher* watcher_ = nullptr;
 };
 
 }  // namespace vantrel

@@ -30,7 +30,8 @@ MessageArg ClickMessage::Argument() const {
     a.int_value = int_arg;
     a.float_value = float_arg;
     a.bool_value = bool_arg;
-    a.string_value = string_arg;
+    // Only a string argument is worth a copy (which takes heap once it is longer than a few characters).
+    if (a.kind == MessageArg::Kind::String) a.string_value = string_arg;
     return a;
 }
 
@@ -44,8 +45,10 @@ bool Button::OnPointerClick(const PointerEvent&) {
     // An accepted click runs to the end even if a message hides the button; only destroying it cuts it short.
     Ref<Button> self = this;
     for (size_t i = 0; i < click_messages.size(); ++i) {
-        ClickMessage m = click_messages[i];
-        bool handled = m.target && m.target->SendMessage(m.message, m.Argument());
+        // Delivered in place, not copied (a copy of a long name takes heap on every tap): the bound messages
+        // come from content and no handler edits them.
+        const ClickMessage& m = click_messages[i];
+        const bool handled = m.target && m.target->SendMessage(m.message, m.Argument());
         if (!self) return true;
         if (!handled)
             Log::Warning(Str("Button ", gameObject().Path(), ": click message '", m.message, "' reaches ",

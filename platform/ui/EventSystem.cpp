@@ -94,23 +94,26 @@ int NextScriptFinger() {
 
 // Where a tap on the widget lands, and whether it would reach the widget itself.
 bool Aim(GameObject& widget, glm::vec2& point) {
+    // A script taps hidden buttons all the time: their lines are built only for someone who reads them.
+    const bool logged = Log::Wanted(LogLevel::Info);
     if (!UiLayout::IsShown(widget)) {
-        Log::Info(Str("UI: ", widget.Path(), " is not shown"));
+        if (logged) Log::Info(Str("UI: ", widget.Path(), " is not shown"));
         return false;
     }
     GameObject* target = PressObject(&widget);
     if (!target) {
-        Log::Info(Str("UI: ", widget.Path(), " takes no presses"));
+        if (logged) Log::Info(Str("UI: ", widget.Path(), " takes no presses"));
         return false;
     }
     point = UiLayout::FrameOf(widget)->ScreenRect().center();
     GameObject* hit = EventSystem::Raycast(point);
     GameObject* reached = hit ? PressObject(hit) : nullptr;
     if (reached != target) {
-        Log::Info(Str("UI: a tap on ", widget.Path(), " would reach ",
-                      reached ? reached->Path()
-                      : hit   ? hit->Path()
-                              : std::string("nothing")));
+        if (logged)
+            Log::Info(Str("UI: a tap on ", widget.Path(), " would reach ",
+                          reached ? reached->Path()
+                          : hit   ? hit->Path()
+                                  : std::string("nothing")));
         return false;
     }
     return true;

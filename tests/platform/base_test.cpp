@@ -262,5 +262,27 @@ TEST(Log, CapturesNestAndCountByLevel) {
     EXPECT_EQ(outer.lines().back().text, "last");
 }
 
+TEST(Log, ACaptureFromALevelUpKeepsOnlyThoseAndTellsWhichLinesAreWanted) {
+    Log::SetEcho(false);
+    EXPECT_FALSE(Log::Wanted(LogLevel::Error)) << "no echo, no capture: nobody reads";
+    Log::Capture warnings(LogLevel::Warning);
+    EXPECT_FALSE(Log::Wanted(LogLevel::Info));
+    EXPECT_TRUE(Log::Wanted(LogLevel::Warning));
+    EXPECT_TRUE(Log::Wanted(LogLevel::Error));
+    Log::Info("dropped");
+    Log::Error("kept");
+    {
+        Log::Capture all;
+        EXPECT_TRUE(Log::Wanted(LogLevel::Info));
+        Log::Info("only the inner one");
+        EXPECT_EQ(all.lines().size(), 1u);
+    }
+    EXPECT_FALSE(Log::Wanted(LogLevel::Info));
+    ASSERT_EQ(warnings.lines().size(), 1u);
+    EXPECT_EQ(warnings.lines()[0].text, "kept");
+    Log::SetEcho(true);
+    EXPECT_TRUE(Log::Wanted(LogLevel::Info));
+}
+
 }  // namespace
 }  // namespace vantrel

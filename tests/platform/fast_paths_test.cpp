@@ -77,6 +77,100 @@ TEST(FastPaths, RootTransformsAnswerLikeNestedOnes) {
     EXPECT_EQ(&copy.GetComponent<FastPathsTag>()->transform(), &copy.transform());
 }
 
+// Scenery colliders nested under groups never move by themselves; when a group (or the group above it) is
+// moved, turned, scaled or a rock changes groups, the rock's collider must follow, also after it fell asleep.
+TEST(FastPaths, AStaticColliderFollowsWhateverMovesAboveIt) {
+    struct Parts {
+        Transform& root;
+        Transform& group;
+        Transform& rock;
+        Transform& elsewhere;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const Parts&)> move;
+    };
+    const Case cases[] = {
+        {"root moved", [](const Parts& p) { p.root.SetPosition({10, 0, 0}); }},
+        {"group turned", [](const Parts& p) { p.group.SetLocalRotation(Euler(0, 90, 0)); }},
+        {"root scaled", [](const Parts& p) { p.root.SetLocalScale({3, 3, 3}); }},
+        {"rock moved to another group", [](const Parts& p) { p.rock.SetParent(&p.elsewhere, false); }},
+        {"root moved with the rest of its frame",
+         [](const Parts& p) { p.root.SetPositionAndRotation({0, 0, 8}, Euler(0, 180, 0)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        GameObject& root = GameObject::Create("scenery");
+        GameObject& group = GameObject::Create("group", &root.transform());
+        GameObject& rock = GameObject::Create("rock", &group.transform());
+        GameObject& elsewhere = GameObject::Create("elsewhere");
+        elsewhere.transform().SetPosition({-20, 0, 0});
+        rock.transform().SetLocalPosition({2, 0, 0});
+        rock.AddComponent<BoxCollider>().SetSize({1, 1, 1});
+        world.RunSeconds(1);  // long enough for the collider to sleep
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({2, 10, 0}, {0, -1, 0}, 20, hit));
+        EXPECT_EQ(&hit.collider->gameObject(), &rock);
+
+        c.move({root.transform(), group.transform(), rock.transform(), elsewhere.transform()});
+        const glm::vec3 now = rock.transform().position();
+        ASSERT_GT(glm::length(now - glm::vec3(2, 0, 0)), 2.0f);
+        world.RunFrames(2);
+        EXPECT_FALSE(Physics::Raycast({2, 10, 0}, {0, -1, 0}, 20, hit));
+        ASSERT_TRUE(Physics::Raycast(now + glm::vec3(0, 10, 0), {0, -1, 0}, 20, hit));
+        EXPECT_EQ(&hit.collider->gameObject(), &rock);
+        EXPECT_NEAR(hit.point.y, now.y + 0.5f * rock.transform().lossyScale().y, 1e-3f);
+    }
+}
+
+// Asleep scenery is not checked each step; what changes it must still reach physics.
+TEST(FastPaths, SleepingSceneryHearsOfItsLayerSizeAndSwitches) {
+    World world;
+    GameObject& group = GameObject::Create("group");
+    GameObject& rock = GameObject::Create("rock", &group.transform());
+    auto& box = rock.AddComponent<BoxCollider>();
+    box.SetSize({1, 1, 1});
+    GameObject& pebble = GameObject::Create("pebble", &group.transform());
+    pebble.transform().SetLocalPosition({5, 0, 0});
+    pebble.AddComponent<SphereCollider>().SetRadius(0.5f);
+    world.RunSeconds(1);
+    EXPECT_LT(PhysicsWorld::Get().ScannedCount(), PhysicsWorld::Get().StandaloneCount());
+    RaycastHit hit;
+    auto ray = [&](glm::vec3 at, uint32_t mask) {
+        return Physics::Raycast(at + glm::vec3(0, 10, 0), {0, -1, 0}, 20, hit, mask);
+    };
+
+    rock.SetLayer(5);
+    world.RunFrames(2);
+    EXPECT_FALSE(ray({0, 0, 0}, Physics::LayerBit(0)));
+    ASSERT_TRUE(ray({0, 0, 0}, Physics::LayerBit(5)));
+    EXPECT_EQ(&hit.collider->gameObject(), &rock);
+
+    world.RunSeconds(1);
+    box.SetSize({4, 1, 4});
+    world.RunFrames(2);
+    EXPECT_TRUE(ray({1.5f, 0, 0}, Physics::LayerBit(5)));
+
+    // Switched off and on while asleep, then the group moves: both follow, and a rock that left keeps still.
+    world.RunSeconds(1);
+    pebble.SetActive(false);
+    world.RunFrames(2);
+    EXPECT_FALSE(ray({5, 0, 0}, Physics::AllLayers));
+    pebble.SetActive(true);
+    world.RunSeconds(1);
+    group.transform().SetPosition({0, 0, 10});
+    world.RunFrames(2);
+    EXPECT_TRUE(ray({5, 0, 10}, Physics::AllLayers));
+    EXPECT_TRUE(ray({0, 0, 10}, Physics::LayerBit(5)));
+    world.RunSeconds(1);
+    rock.transform().SetParent(nullptr, true);
+    group.transform().SetPosition({0, 0, 20});
+    world.RunFrames(2);
+    EXPECT_TRUE(ray({0, 0, 10}, Physics::LayerBit(5)));
+    EXPECT_TRUE(ray({5, 0, 20}, Physics::AllLayers));
+}
+
 // Walks its kinematic body along +X at 5 m/s.
 struct FastPathsWalker : Behaviour {
     void FixedUpdate() override {

@@ -562,5 +562,30 @@ TEST(PhysicsPerformance, SteadyPlayAllocatesNothing) {
     EXPECT_EQ(P(zone).enters, 1);
 }
 
+// A pooled projectile: a body with a trigger child, switched off when spent and on again when cast.
+TEST(PhysicsPerformance, ABodySwitchedOnAgainTakesNoHeapOnceWarm) {
+    World world;
+    Ground();
+    GameObject& shot = Spawn("shot", {0, 3, 0});
+    shot.AddComponent<Rigidbody>().SetUseGravity(false);
+    shot.AddComponent<SphereCollider>().SetRadius(0.3f);
+    GameObject& blast = GameObject::Create("blast", &shot.transform());
+    blast.AddComponent<SphereCollider>().SetIsTrigger(true);
+    auto cast = [&] {
+        shot.SetActive(false);
+        shot.transform().SetPosition({0, 3, 0});
+        shot.SetActive(true);
+        world.RunFrames(3);
+    };
+    for (int i = 0; i < 6; ++i) cast();
+    AllocationCounter counter;
+    for (int i = 0; i < 3; ++i) cast();
+    EXPECT_EQ(counter.count(), 0u);
+    EXPECT_EQ(blast.GetComponent<SphereCollider>()->attachedRigidbody(), shot.GetComponent<Rigidbody>());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_EQ(&hit.collider->gameObject(), &shot);
+}
+
 }  // namespace
 }  // namespace vantrel

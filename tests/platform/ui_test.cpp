@@ -25,6 +25,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
+#include "tests/platform/AllocationCounter.h"
 #include "tests/platform/TempContent.h"
 
 namespace vantrel {
@@ -278,6 +279,55 @@ TEST(Button, ContentMessagesThenListenersEachRemovable) {
     EXPECT_TRUE(EventSystem::Click(go));
     EXPECT_EQ(ran, (std::vector<std::string>{"message 2", "last"}));
     EXPECT_EQ(button.onClick.Count(), 1u);
+}
+
+// Handles one message whose name is too long for a string's own buffer.
+struct LongNameProbe : Component {
+    int heard = 0;
+    bool OnMessageWith(std::string_view message, const MessageArg&) override {
+        if (message != "AMessageNameTooLongForTheSmallBuffer") return false;
+        ++heard;
+        return true;
+    }
+};
+VANTREL_COMPONENT(LongNameProbe);
+
+// A script taps all the time, shown buttons and hidden ones alike: once warm, no tap takes heap while nobody
+// reads info lines.
+TEST(Button, ScriptedTapsTakeNoHeapOnceWarm) {
+    World world;
+    Log::SetEcho(false);
+    Log::Capture warnings(LogLevel::Warning);
+    ASSERT_TRUE(SceneBuilder::LoadSceneText(world.engine().activeScene(), R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Shown", "components": [{"type": "RectTransform"}, {"type": "Image"},
+          {"type": "Button", "click_messages": [
+            {"target": "probe", "message": "AMessageNameTooLongForTheSmallBuffer"}]}]},
+        {"name": "Hidden", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"},
+          {"type": "Button"}]}]},
+      {"id": "probe", "name": "Probe", "components": [{"type": "LongNameProbe"}]}]})",
+                                            "tap test"));
+    GameObject& shown = *GameObject::Find("Canvas/Shown");
+    Transform* hidden_transform = shown.transform().parent()->Find("Hidden");
+    ASSERT_NE(hidden_transform, nullptr);
+    GameObject* hidden = &hidden_transform->gameObject();
+    auto& probe = *GameObject::Find("Probe")->GetComponent<LongNameProbe>();
+    EXPECT_TRUE(EventSystem::Click(shown));
+    EXPECT_FALSE(EventSystem::Click(*hidden));
+    {
+        AllocationCounter counter;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(EventSystem::Click(shown));
+            EXPECT_FALSE(EventSystem::Click(*hidden));
+        }
+        EXPECT_EQ(counter.count(), 0u);
+    }
+    EXPECT_EQ(probe.heard, 4);
+    EXPECT_TRUE(warnings.lines().empty());
+    // Someone who reads info lines still gets the hidden button's.
+    Log::Capture all;
+    EXPECT_FALSE(EventSystem::Click(*hidden));
+    EXPECT_TRUE(all.Contains("Hidden is not shown"));
 }
 
 TEST(Button, LookFollowsPressAndInteractable) {
