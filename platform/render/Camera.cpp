@@ -73,10 +73,10 @@ void Camera::AllCameras(std::vector<Camera*>& out) {
 }
 
 void Camera::EngineEnable() {
-    RenderSystem::Enlist(RenderSystem::Get().cameras, this);
+    Enlist(RenderSystem::Get().cameras, this);
 }
 void Camera::EngineDisable() {
-    RenderSystem::Dismiss(RenderSystem::Get().cameras, this);
+    Dismiss(RenderSystem::Get().cameras, this);
 }
 
 }  // namespace vantrel

@@ -22,10 +22,10 @@ Light* Light::Sun() {
 }
 
 void Light::EngineEnable() {
-    RenderSystem::Enlist(RenderSystem::Get().lights, this);
+    Enlist(RenderSystem::Get().lights, this);
 }
 void Light::EngineDisable() {
-    RenderSystem::Dismiss(RenderSystem::Get().lights, this);
+    Dismiss(RenderSystem::Get().lights, this);
 }
 
 }  // namespace vantrel

@@ -25,10 +25,10 @@ const std::vector<MeshRenderer*>& MeshRenderer::Live() {
 }
 
 void MeshRenderer::EngineEnable() {
-    RenderSystem::Enlist(RenderSystem::Get().mesh_renderers, this);
+    Enlist(RenderSystem::Get().mesh_renderers, this);
 }
 void MeshRenderer::EngineDisable() {
-    RenderSystem::Dismiss(RenderSystem::Get().mesh_renderers, this);
+    Dismiss(RenderSystem::Get().mesh_renderers, this);
 }
 
 }  // namespace vantrel

@@ -256,13 +256,13 @@ float ParticleSystem::SizeOf(const Particle& p) const {
 }
 
 void ParticleSystem::EngineEnable() {
-    RenderSystem::Enlist(RenderSystem::Get().particle_systems, this);
+    Enlist(RenderSystem::Get().particle_systems, this);
     has_last_emitter_ = false;
     if (play_on_awake) PlaySelf();
 }
 
 void ParticleSystem::EngineDisable() {
-    RenderSystem::Dismiss(RenderSystem::Get().particle_systems, this);
+    Dismiss(RenderSystem::Get().particle_systems, this);
     playing_ = emitting_ = false;
     particles_.clear();
 }

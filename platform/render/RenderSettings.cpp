@@ -14,10 +14,10 @@ RenderEnvironment& RenderSettings::Current() {
 }
 
 void RenderSettings::EngineEnable() {
-    RenderSystem::Enlist(RenderSystem::Get().render_settings, this);
+    Enlist(RenderSystem::Get().render_settings, this);
 }
 void RenderSettings::EngineDisable() {
-    RenderSystem::Dismiss(RenderSystem::Get().render_settings, this);
+    Dismiss(RenderSystem::Get().render_settings, this);
 }
 
 }  // namespace vantrel

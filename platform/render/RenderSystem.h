@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/base/LiveList.h"
 #include "platform/render/RenderEnvironment.h"
 #include "platform/scene/Engine.h"
 
@@ -21,15 +22,6 @@ class TerrainRenderer;
 class RenderSystem : public EngineSystem {
 public:
     static RenderSystem& Get();
-
-    template <class T>
-    static void Enlist(std::vector<T*>& list, T* item) {
-        if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
-    }
-    template <class T>
-    static void Dismiss(std::vector<T*>& list, T* item) {
-        std::erase(list, item);
-    }
 
     void AfterLateUpdate(float dt) override;
 

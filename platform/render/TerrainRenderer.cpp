@@ -134,10 +134,10 @@ std::shared_ptr<const MeshData> TerrainRenderer::Mesh() const {
 }
 
 void TerrainRenderer::EngineEnable() {
-    RenderSystem::Enlist(RenderSystem::Get().terrains, this);
+    Enlist(RenderSystem::Get().terrains, this);
 }
 void TerrainRenderer::EngineDisable() {
-    RenderSystem::Dismiss(RenderSystem::Get().terrains, this);
+    Dismiss(RenderSystem::Get().terrains, this);
 }
 
 }  // namespace vantrel

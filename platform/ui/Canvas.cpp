@@ -42,10 +42,10 @@ bool Canvas::IsRoot() const {
 }
 
 void Canvas::EngineEnable() {
-    UiSystem::Get().Enlist(UiSystem::Get().canvases, this);
+    Enlist(UiSystem::Get().canvases, this);
 }
 void Canvas::EngineDisable() {
-    UiSystem::Get().Dismiss(UiSystem::Get().canvases, this);
+    Dismiss(UiSystem::Get().canvases, this);
 }
 
 }  // namespace vantrel

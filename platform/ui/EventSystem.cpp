@@ -126,10 +126,10 @@ EventSystem* EventSystem::current() {
 }
 
 void EventSystem::EngineEnable() {
-    UiSystem::Enlist(UiSystem::Get().event_systems, this);
+    Enlist(UiSystem::Get().event_systems, this);
 }
 void EventSystem::EngineDisable() {
-    UiSystem::Dismiss(UiSystem::Get().event_systems, this);
+    Dismiss(UiSystem::Get().event_systems, this);
 }
 
 void EventSystem::SetScreenSize(glm::vec2 size) {

@@ -103,10 +103,10 @@ void GridLayoutGroup::Layout() {
 }
 
 void GridLayoutGroup::EngineEnable() {
-    UiSystem::Enlist(UiSystem::Get().grids, this);
+    Enlist(UiSystem::Get().grids, this);
 }
 void GridLayoutGroup::EngineDisable() {
-    UiSystem::Dismiss(UiSystem::Get().grids, this);
+    Dismiss(UiSystem::Get().grids, this);
 }
 
 }  // namespace vantrel

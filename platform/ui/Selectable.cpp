@@ -67,13 +67,13 @@ bool Selectable::OnPointerUp(const PointerEvent&) {
 }
 
 void Selectable::EngineEnable() {
-    UiSystem::Enlist(UiSystem::Get().selectables, this);
+    Enlist(UiSystem::Get().selectables, this);
     RefreshLook();
 }
 
 void Selectable::EngineDisable() {
     presses_ = 0;
-    UiSystem::Dismiss(UiSystem::Get().selectables, this);
+    Dismiss(UiSystem::Get().selectables, this);
 }
 
 }  // namespace vantrel

@@ -19,10 +19,10 @@ const std::vector<SpriteRenderer*>& SpriteRenderer::Live() {
     return UiSystem::Get().sprite_renderers;
 }
 void SpriteRenderer::EngineEnable() {
-    UiSystem::Enlist(UiSystem::Get().sprite_renderers, this);
+    Enlist(UiSystem::Get().sprite_renderers, this);
 }
 void SpriteRenderer::EngineDisable() {
-    UiSystem::Dismiss(UiSystem::Get().sprite_renderers, this);
+    Dismiss(UiSystem::Get().sprite_renderers, this);
 }
 
 }  // namespace vantrel

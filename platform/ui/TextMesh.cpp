@@ -25,10 +25,10 @@ const std::vector<TextMesh*>& TextMesh::Live() {
     return UiSystem::Get().text_meshes;
 }
 void TextMesh::EngineEnable() {
-    UiSystem::Enlist(UiSystem::Get().text_meshes, this);
+    Enlist(UiSystem::Get().text_meshes, this);
 }
 void TextMesh::EngineDisable() {
-    UiSystem::Dismiss(UiSystem::Get().text_meshes, this);
+    Dismiss(UiSystem::Get().text_meshes, this);
 }
 
 }  // namespace vantrel

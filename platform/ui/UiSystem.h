@@ -7,6 +7,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/base/LiveList.h"
 #include "platform/base/Object.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UiLayout.h"
@@ -37,15 +38,6 @@ struct Finger {
 class UiSystem : public EngineSystem {
 public:
     static UiSystem& Get();
-
-    template <class T>
-    static void Enlist(std::vector<T*>& list, T* item) {
-        if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
-    }
-    template <class T>
-    static void Dismiss(std::vector<T*>& list, T* item) {
-        std::erase(list, item);
-    }
 
     void AfterLateUpdate(float dt) override;
 
