@@ -4,10 +4,8 @@
 Run from anywhere: python3 tools/make_creature_content.py [--content DIR]. The output is committed, so the game
 only reads data; the pictures are drawn from formulas, so every run writes the same bytes.
 """
-import argparse
-import os
 
-from pnglib import png
+from pnglib import write_sprites
 
 
 BAR_W, BAR_H = 128, 16
@@ -32,16 +30,7 @@ SPRITES = {"health_back": (BAR_W, BAR_H, bar_back), "health_fill": (2 * BAR_W, B
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--content", default=os.path.normpath(os.path.join(here, "..", "content")))
-    args = parser.parse_args()
-    sprite_dir = os.path.join(args.content, "sprites")
-    os.makedirs(sprite_dir, exist_ok=True)
-    for name, (w, h, pixel) in SPRITES.items():
-        path = os.path.join(sprite_dir, name + ".png")
-        png(path, w, h, pixel)
-        print(f"{path}: {w}x{h}")
+    write_sprites(__doc__.splitlines()[0], SPRITES)
 
 
 if __name__ == "__main__":

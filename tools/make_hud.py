@@ -9,12 +9,10 @@ drink button) swaps the whole button; bar, pill and panel pictures are light gre
 the image that shows them.
 """
 
-import argparse
 import math
-import os
 
-from pnglib import (capsule, png, circle, ellipse, hex_colour, intersect, minus, moved, polygon, polyline,
-                    radial_gradient, render, ring, rounded_rect, scaled, shade, union, vertical_gradient)
+from pnglib import (capsule, circle, ellipse, hex_colour, intersect, minus, moved, polygon, polyline, radial_gradient,
+                    ring, rounded_rect, scaled, shade, union, vertical_gradient, write_sprites)
 
 WHITE = (255, 255, 255, 255)
 SHADOW = (0, 0, 0, 90)
@@ -342,22 +340,7 @@ def pictures():
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--content", default=os.path.normpath(os.path.join(here, "..", "content")))
-    parser.add_argument("--only", nargs="*", help="names of the pictures to draw (default: all)")
-    args = parser.parse_args()
-    sprite_dir = os.path.join(args.content, "sprites")
-    os.makedirs(sprite_dir, exist_ok=True)
-    for name, (w, h, picture) in pictures().items():
-        if args.only and name not in args.only:
-            continue
-        path = os.path.join(sprite_dir, name + ".png")
-        if callable(picture):
-            png(path, w, h, picture)
-        else:
-            render(path, w, h, picture)
-        print(f"{path}: {w}x{h}, {os.path.getsize(path)} bytes")
+    write_sprites(__doc__.splitlines()[0], pictures())
 
 
 if __name__ == "__main__":

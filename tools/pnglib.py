@@ -6,7 +6,9 @@ smooth edges whatever their size. The output depends only on the inputs: the sam
 bytes.
 """
 
+import argparse
 import math
+import os
 import struct
 import zlib
 
@@ -202,3 +204,25 @@ def render(path, width, height, layers, samples=4):
             else:
                 out += b"\x00\x00\x00\x00"
     write_rows(path, width, height, bytes(out))
+
+
+def write_sprites(description, pictures):
+    """The command line of a sprite generator: writes each picture of pictures (name -> (width, height,
+    picture), where a picture is a pixel function or a list of layers) to <content>/sprites/<name>.png.
+    Options: --content DIR (default: the repository's content folder), --only NAME... (a subset)."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--content", default=os.path.normpath(os.path.join(here, "..", "content")))
+    parser.add_argument("--only", nargs="*", help="names of the pictures to draw (default: all)")
+    args = parser.parse_args()
+    sprite_dir = os.path.join(args.content, "sprites")
+    os.makedirs(sprite_dir, exist_ok=True)
+    for name, (w, h, picture) in pictures.items():
+        if args.only and name not in args.only:
+            continue
+        path = os.path.join(sprite_dir, name + ".png")
+        if callable(picture):
+            png(path, w, h, picture)
+        else:
+            render(path, w, h, picture)
+        print(f"{path}: {w}x{h}, {os.path.getsize(path)} bytes")
