@@ -1,7 +1,7 @@
 // The runner's dump sections of the game shell: the progress store, and what the HUD shows.
 #include "core/MainConroller.h"
 #include "core/StaticData.h"
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
 #include "platform/scene/GameObject.h"
 
 namespace vantrel {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/StaticData.h"
-#include "platform/headless/RunnerOptions.h"
+#include "platform/automation/RunnerOptions.h"
 
 namespace vantrel {
 namespace {

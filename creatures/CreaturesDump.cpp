@@ -3,7 +3,7 @@
 
 #include "creatures/BotController.h"
 #include "creatures/NPCBehaviour.h"
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
 #include "platform/scene/GameObject.h"
 
 namespace vantrel {

@@ -1,7 +1,7 @@
 // The runner's dump section of the vantrel: where it is, its needs, what is in reach and its HUD buttons.
 // Null in a scene without the vantrel.
 #include "core/MainConroller.h"
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
 #include "platform/scene/GameObject.h"
 #include "player/PlayerController.h"
 

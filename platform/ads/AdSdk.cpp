@@ -1,7 +1,7 @@
 #include "platform/ads/AdSdk.h"
 
 #include "platform/ads/LocalAdSdk.h"
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
 #include "platform/scene/Engine.h"
 
 namespace vantrel {

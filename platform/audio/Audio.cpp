@@ -6,7 +6,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/HeadlessAudioBackend.h"
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 

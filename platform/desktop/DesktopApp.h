@@ -3,7 +3,7 @@
 // the display's rate (the engine's fixed physics step inside), drawing each frame and pausing game time while
 // the window is in the background.
 #include "platform/desktop/DesktopOptions.h"
-#include "platform/headless/Script.h"
+#include "platform/automation/Script.h"
 
 namespace vantrel {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/headless/RunnerOptions.h"
+#include "platform/automation/RunnerOptions.h"
 
 namespace vantrel {
 

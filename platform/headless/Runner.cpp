@@ -10,11 +10,11 @@
 
 #include "platform/base/Log.h"
 #include "platform/content/Content.h"
-#include "platform/headless/RunnerControls.h"
-#include "platform/headless/RunnerOptions.h"
-#include "platform/headless/Script.h"
-#include "platform/headless/ScriptPlayer.h"
-#include "platform/headless/StateDumper.h"
+#include "platform/automation/RunnerControls.h"
+#include "platform/automation/RunnerOptions.h"
+#include "platform/automation/Script.h"
+#include "platform/automation/ScriptPlayer.h"
+#include "platform/automation/StateDumper.h"
 #include "platform/headless/World.h"
 #include "platform/prefs/PlayerPrefs.h"
 

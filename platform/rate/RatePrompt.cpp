@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/base/Log.h"
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/system/Application.h"
 #include "platform/system/Settings.h"

@@ -7,7 +7,7 @@
 #include "core/Sounder.h"
 #include "core/StaticData.h"
 #include "platform/base/Log.h"
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
 #include "platform/scene/GameObject.h"
 #include "platform/system/Application.h"
 #include "platform/ui/EventSystem.h"

@@ -8,7 +8,7 @@
 #include "creatures/BotController.h"
 #include "creatures/NPCBehaviour.h"
 #include "platform/base/Log.h"
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
 #include "platform/scene/GameObject.h"
 #include "tests/creatures/CreaturesFixture.h"
 

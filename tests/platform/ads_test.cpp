@@ -8,7 +8,7 @@
 #include "platform/ads/AdSdk.h"
 #include "platform/ads/LocalAdSdk.h"
 #include "platform/base/Log.h"
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
 #include "platform/headless/World.h"
 #include "platform/system/Settings.h"
 #include "platform/time/Time.h"

@@ -17,7 +17,7 @@
 #include "core/MainConroller.h"
 #include "platform/base/Log.h"
 #include "platform/content/Json.h"
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
 #include "platform/input/Input.h"
 #include "platform/input/TouchControls.h"
 #include "platform/render/Camera.h"

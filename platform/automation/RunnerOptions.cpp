@@ -1,4 +1,4 @@
-#include "platform/headless/RunnerOptions.h"
+#include "platform/automation/RunnerOptions.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "platform/headless/StateDumper.h"
+#include "platform/automation/StateDumper.h"
 
 #include <string>
 
 #include "platform/content/Json.h"
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"

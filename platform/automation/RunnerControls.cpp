@@ -1,4 +1,4 @@
-#include "platform/headless/RunnerControls.h"
+#include "platform/automation/RunnerControls.h"
 
 #include "platform/base/Log.h"
 #include "platform/input/Input.h"
@@ -102,7 +102,7 @@ bool RunnerControls::Apply(const ScriptCommand& c, std::string& error) {
 
 }  // namespace vantrel
 
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
 
 namespace vantrel {
 VANTREL_DUMP_SECTION(opened_urls) { section = Application::OpenedUrls(); }

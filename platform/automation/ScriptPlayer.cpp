@@ -1,8 +1,8 @@
-#include "platform/headless/ScriptPlayer.h"
+#include "platform/automation/ScriptPlayer.h"
 
 #include <cmath>
 
-#include "platform/headless/RunnerControls.h"
+#include "platform/automation/RunnerControls.h"
 
 namespace vantrel {
 
