@@ -1,30 +1,28 @@
 #include "platform/automation/DumpSections.h"
 
-#include <vector>
-
 namespace vantrel {
-namespace {
-std::vector<std::pair<std::string, DumpSections::Writer>>& sections() {
-    static std::vector<std::pair<std::string, DumpSections::Writer>> s;
-    return s;
-}
-}  // namespace
 
 void DumpSections::Add(std::string key, Writer writer) {
-    for (auto& [k, w] : sections())
+    for (auto& [k, w] : sections_)
         if (k == key) {
             w = std::move(writer);
             return;
         }
-    sections().emplace_back(std::move(key), std::move(writer));
+    sections_.emplace_back(std::move(key), std::move(writer));
 }
 
 void DumpSections::WriteAll(Json& dump) {
-    for (auto& [key, writer] : sections()) {
+    for (auto& [key, writer] : sections_) {
         Json section;
         writer(section);
         dump[key] = std::move(section);
     }
+}
+
+bool DumpSections::Has(const std::string& key) const {
+    for (auto& [k, w] : sections_)
+        if (k == key) return true;
+    return false;
 }
 
 }  // namespace vantrel

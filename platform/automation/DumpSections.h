@@ -1,7 +1,10 @@
 #pragma once
-// Named sections of the runner's state dump. Subsystems and the game add theirs; a dump calls each in turn.
+// Named sections of the runner's state dump. The host's Automation holds one set; the engine services and every
+// game folder add theirs explicitly (app/GameAutomation.cpp), and a dump calls each in turn.
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/content/Json.h"
 
@@ -11,15 +14,13 @@ class DumpSections {
 public:
     using Writer = std::function<void(Json& section)>;
     // A section appears in every dump as key -> whatever the writer puts in it (null when it writes nothing).
-    static void Add(std::string key, Writer writer);
-    static void WriteAll(Json& dump);
-};
+    // Adding a key twice replaces its writer.
+    void Add(std::string key, Writer writer);
+    void WriteAll(Json& dump);
+    bool Has(const std::string& key) const;
 
-// Registers a section at start-up from a source file: VANTREL_DUMP_SECTION(progress) { section = ...; }
-#define VANTREL_DUMP_SECTION(key)                                                          \
-    static void vantrel_dump_##key(::vantrel::Json& section);                              \
-    [[maybe_unused]] static const bool vantrel_dump_registered_##key =                     \
-        (::vantrel::DumpSections::Add(#key, vantrel_dump_##key), true);                    \
-    static void vantrel_dump_##key(::vantrel::Json& section)
+private:
+    std::vector<std::pair<std::string, Writer>> sections_;
+};
 
 }  // namespace vantrel

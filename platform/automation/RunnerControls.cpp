@@ -101,9 +101,3 @@ bool RunnerControls::Apply(const ScriptCommand& c, std::string& error) {
 }
 
 }  // namespace vantrel
-
-#include "platform/automation/DumpSections.h"
-
-namespace vantrel {
-VANTREL_DUMP_SECTION(opened_urls) { section = Application::OpenedUrls(); }
-}  // namespace vantrel

@@ -1,22 +1,31 @@
 #pragma once
-// Extra command-line options of the headless runner that the game adds (e.g. --mission N), applied after the
-// engine starts and before the scene loads.
+// Extra command-line options that the game adds to both hosts (e.g. --mission N), applied after the engine
+// starts and before the scene loads. The host's Automation holds one set, filled from app/GameAutomation.cpp.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vantrel {
 
-class RunnerOptions {
-public:
+struct RunnerOption {
     // `apply` gets the option's value and returns false (with a message) when it is not acceptable.
     using Apply = std::function<bool(const std::string& value, std::string& error)>;
-    static void Add(std::string option, std::string help, Apply apply);
-    static const RunnerOptions* Find(const std::string& option);
-    static std::string Help();
-
     std::string option;
     std::string help;
     Apply apply;
+};
+
+class RunnerOptions {
+public:
+    using Apply = RunnerOption::Apply;
+    // `help` follows the option's name in the usage text. Adding an option twice replaces it.
+    void Add(std::string option, std::string help, Apply apply);
+    const RunnerOption* Find(const std::string& option) const;
+    // One usage line per option.
+    std::string Help() const;
+
+private:
+    std::vector<RunnerOption> options_;
 };
 
 }  // namespace vantrel

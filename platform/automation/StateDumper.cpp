@@ -20,7 +20,7 @@ void StateDumper::Write() {
         log.push_back({{"level", Log::LevelName(line.level)}, {"text", line.text}});
     capture_.Clear();
     dump["log"] = std::move(log);
-    DumpSections::WriteAll(dump);
+    sections_.WriteAll(dump);
     std::string text = dump.dump(-1, ' ', false, Json::error_handler_t::replace);
     std::fprintf(out_, "%s\n", text.c_str());
     std::fflush(out_);

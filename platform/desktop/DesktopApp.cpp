@@ -173,7 +173,8 @@ int DesktopApp::Run() {
         bool script_dumps = false;
         for (const ScriptCommand& c : script_.commands) script_dumps |= c.kind == ScriptCommand::Kind::Dump;
         std::unique_ptr<StateDumper> dumper;
-        if (dump_file || script_dumps) dumper = std::make_unique<StateDumper>(dump_file ? dump_file : stdout);
+        if (dump_file || script_dumps)
+            dumper = std::make_unique<StateDumper>(dump_file ? dump_file : stdout, automation_.dumps);
         ScriptPlayer script(std::move(script_), FixedFps, [&dumper] { dumper->Write(); });
         bool script_running = !options_.script.empty();
         int script_frames = 0;
@@ -349,15 +350,15 @@ int DesktopApp::Run() {
     return exit_code;
 }
 
-int RunDesktop(int argc, char** argv) {
+int RunDesktop(int argc, char** argv, Automation& automation) {
     std::string error;
-    auto options = DesktopOptions::Parse(argc, argv, error);
+    auto options = DesktopOptions::Parse(argc, argv, automation.options, error);
     if (!options) {
-        std::fprintf(stderr, "vantrel: %s\n%s", error.c_str(), DesktopOptions::Usage().c_str());
+        std::fprintf(stderr, "vantrel: %s\n%s", error.c_str(), DesktopOptions::Usage(automation.options).c_str());
         return 2;
     }
     if (options->help) {
-        std::fputs(DesktopOptions::Usage().c_str(), stdout);
+        std::fputs(DesktopOptions::Usage(automation.options).c_str(), stdout);
         return 0;
     }
     Script script;
@@ -376,7 +377,7 @@ int RunDesktop(int argc, char** argv) {
         }
     }
     Log::SetEcho(true);
-    return DesktopApp(std::move(*options), std::move(script)).Run();
+    return DesktopApp(std::move(*options), std::move(script), automation).Run();
 }
 
 }  // namespace vantrel
