@@ -1,9 +1,9 @@
-#include "platform/headless/ScriptPlayer.h"
+#include "platform/automation/ScriptPlayer.h"
 
 #include <cmath>
 #include <iostream>
 
-#include "platform/headless/RunnerControls.h"
+#include "platform/automation/RunnerControls.h"
 
 namespace vantrel {
 

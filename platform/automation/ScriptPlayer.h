@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/headless/Script.h"
+#include "platform/automation/Script.h"
 
 namespace vantrel {
 
