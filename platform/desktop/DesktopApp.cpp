@@ -172,12 +172,16 @@ int DesktopApp::Run() {
             Log::Error(Str("Cannot write the dump file ", options_.dump));
             exit_code = 2;
         }
-        bool script_dumps = false;
+        // Commands from standard input (`--script -`) may ask for dumps at any time.
+        const bool script_stdin = options_.script == "-";
+        bool script_dumps = script_stdin;
         for (const ScriptCommand& c : script_.commands) script_dumps |= c.kind == ScriptCommand::Kind::Dump;
         std::unique_ptr<StateDumper> dumper;
         if (dump_file || script_dumps)
             dumper = std::make_unique<StateDumper>(dump_file ? dump_file : stdout, automation_.dumps);
-        ScriptPlayer script(std::move(script_), FixedFps, [&dumper] { dumper->Write(); });
+        auto dump = [&dumper] { dumper->Write(); };
+        ScriptPlayer script = script_stdin ? ScriptPlayer(ScriptPlayer::StandardInput(), FixedFps, dump)
+                                           : ScriptPlayer(std::move(script_), FixedFps, dump);
         bool script_running = !options_.script.empty();
         int script_frames = 0;
 
@@ -262,8 +266,8 @@ int DesktopApp::Run() {
                 std::string error;
                 script_frames = script.Advance(error);
                 if (script_frames < 0) {
-                    Log::Error(Str("Script ", options_.script, " ", error));
-                    exit_code = 3;
+                    Log::Error(Str("Script ", script_stdin ? "standard input" : options_.script, " ", error));
+                    exit_code = script.bad_line() ? 2 : 3;
                     running = false;
                 }
                 if (script_frames <= 0) {
@@ -361,7 +365,7 @@ int RunDesktop(int argc, char** argv, Automation& automation) {
         return 0;
     }
     Script script;
-    if (!options->script.empty()) {
+    if (!options->script.empty() && options->script != "-") {
         std::ifstream in(options->script);
         if (!in) {
             std::fprintf(stderr, "vantrel: cannot read script %s\n", options->script.c_str());

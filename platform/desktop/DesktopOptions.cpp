@@ -39,7 +39,7 @@ std::string DesktopOptions::Usage(const RunnerOptions& extra) {
            "  --screenshot-at S,...  screenshots at these seconds of the game's clock, FILE-<S>s.png\n"
            "                         (needs --screenshot FILE), then quit\n"
            "  --seconds S            quit once the game's clock reaches S seconds\n"
-           "  --script FILE          play a runner script (as vantrel-headless --script)\n"
+           "  --script FILE          play a runner script (as vantrel-headless --script; - for standard input)\n"
            "  --dump FILE            the script's state dumps, and one at the end (default stdout)\n"
            "  --draw-every N         draw only every Nth frame (and those with a screenshot)\n" +
            extra.Help() +

@@ -44,7 +44,8 @@ void Usage(FILE* to, const RunnerOptions& extra) {
                  "  --fps N          frames per second of the simulated clock (default 60)\n"
                  "  --seed N         random seed (default 12345)\n"
                  "  --prefs PATH     saved-game file (default: the per-user data folder)\n"
-                 "  --script FILE    commands to run, one per line\n"
+                 "  --script FILE    commands to run, one per line; - reads them from standard input as they\n"
+                 "                   arrive (the game waits for each line; dumps are flushed at once)\n"
                  "  --dump FILE      JSON state dumps, one per line (default stdout)\n"
                  "  --release        run as a release build (default: a development build)\n"
                  "  --dev            run as a development build\n"
@@ -116,7 +117,8 @@ int RunHeadless(int argc, char** argv, Automation& automation) {
     if (!ParseArgs(argc, argv, automation.options, o, exit_code)) return exit_code;
 
     Script script;
-    if (!o.script.empty()) {
+    const bool from_stdin = o.script == "-";
+    if (!o.script.empty() && !from_stdin) {
         std::ifstream in(o.script);
         if (!in) {
             std::fprintf(stderr, "vantrel-headless: cannot read script %s\n", o.script.c_str());
@@ -163,14 +165,17 @@ int RunHeadless(int argc, char** argv, Automation& automation) {
         } else if (!world.LoadScene(o.scene)) {
             result = 1;
         } else {
-            bool scripted = !script.commands.empty();
-            ScriptPlayer player(std::move(script), world.fps(), [&dumper] { dumper.Write(); });
+            bool scripted = !script.commands.empty() || from_stdin;
+            auto dump = [&dumper] { dumper.Write(); };
+            ScriptPlayer player = from_stdin ? ScriptPlayer(ScriptPlayer::StandardInput(), world.fps(), dump)
+                                             : ScriptPlayer(std::move(script), world.fps(), dump);
             for (;;) {
                 std::string error;
                 int frames = player.Advance(error);
                 if (frames < 0) {
-                    std::fprintf(stderr, "vantrel-headless: %s %s\n", o.script.c_str(), error.c_str());
-                    result = 3;
+                    std::fprintf(stderr, "vantrel-headless: %s %s\n", from_stdin ? "standard input" : o.script.c_str(),
+                                 error.c_str());
+                    result = player.bad_line() ? 2 : 3;
                     break;
                 }
                 if (frames == 0) break;
