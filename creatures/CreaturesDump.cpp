@@ -1,4 +1,7 @@
-// The runner's dump sections of the creatures: every creature that has been in play, and the population.
+// The runner's dump sections of the creatures: every creature that has been in play (the flyers too), the
+// population, and the fireballs in flight.
+#include "creatures/CreaturesDump.h"
+
 #include <string>
 
 #include "creatures/Airvantrel.h"
@@ -6,7 +9,7 @@
 #include "creatures/Fireball.h"
 #include "creatures/NPCBehaviour.h"
 #include "creatures/Wizard.h"
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "player/PlayerController.h"
@@ -45,7 +48,7 @@ Json KindOf(const Transform* t) {
 }
 }  // namespace
 
-VANTREL_DUMP_SECTION(npcs) {
+static void WriteNpcs(Json& section) {
     section = Json::array();
     for (const Ref<NPCBehaviour>& ref : NPCBehaviour::Known()) {
         const NPCBehaviour& npc = *ref;
@@ -83,7 +86,7 @@ VANTREL_DUMP_SECTION(npcs) {
 }
 
 // The fireballs in flight.
-VANTREL_DUMP_SECTION(fireballs) {
+static void WriteFireballs(Json& section) {
     section = Json::array();
     for (const Ref<Fireball>& ref : Fireball::Known()) {
         const Fireball& ball = *ref;
@@ -97,11 +100,17 @@ VANTREL_DUMP_SECTION(fireballs) {
 }
 
 // Null outside a scene with a population.
-VANTREL_DUMP_SECTION(population) {
+static void WritePopulation(Json& section) {
     BotController* population = BotController::Instance.get();
     if (!population) return;
     section =
         Json{{"spawned", population->objects_spawned.size()}, {"known", population->all_inited_npc.size()}};
+}
+
+void AddCreaturesDumpSections(DumpSections& dumps) {
+    dumps.Add("npcs", WriteNpcs);
+    dumps.Add("population", WritePopulation);
+    dumps.Add("fireballs", WriteFireballs);
 }
 
 }  // namespace vantrel

@@ -9,6 +9,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "app/GameAutomation.h"
 #include "core/MonoPull.h"
 #include "core/StaticData.h"
 #include "creatures/Airvantrel.h"
@@ -18,7 +19,6 @@
 #include "platform/base/Log.h"
 #include "platform/content/Json.h"
 #include "platform/content/SceneBuilder.h"
-#include "platform/headless/DumpSections.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -39,6 +39,7 @@ protected:
         ASSERT_TRUE(PlayerController::Instance);
     }
     PlayerController& Player() { return *PlayerController::Instance; }
+    Automation automation = GameAutomation();
     int Health() { return Player().Stats().GetCurrentValue(StatType::health); }
     // The ground under (x, z), from high above.
     static glm::vec3 GroundAt(float x, float z) {
@@ -60,9 +61,9 @@ protected:
         EXPECT_NE(obj, nullptr) << name;
         return *obj->GetComponent<WizardsSpawn>();
     }
-    static Json Dump() {
+    Json Dump() {
         Json dump;
-        DumpSections::WriteAll(dump);
+        automation.dumps.WriteAll(dump);
         return dump;
     }
     static int Count(const std::vector<std::string>& sounds, const std::string& name) {
