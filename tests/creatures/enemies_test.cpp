@@ -231,7 +231,6 @@ TEST_F(EnemiesGameScene, AWizardGroupIsShownOnlyWhileThePlayerIsAtItsPostAndKeep
     std::vector<std::string> sounds;
     for (int frame = 0; frame < 60 * 12 && !hit; ++frame) {
         world->RunFrame();
-        // Before the dump, which takes the sounds of the frame for itself.
         for (std::string& name : Started()) sounds.push_back(std::move(name));
         const Json now = Dump();
         for (const Json& ball : now["fireballs"])
