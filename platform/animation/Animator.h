@@ -12,6 +12,7 @@
 
 #include "platform/animation/AnimatorController.h"
 #include "platform/animation/AnimatorStateInfo.h"
+#include "platform/base/TrackedList.h"
 #include "platform/content/Fields.h"
 #include "platform/scene/Component.h"
 
@@ -159,8 +160,8 @@ private:
     float blend_left_ = 0;
     float blend_duration_ = 0;
     int callback_depth_ = 0;
-    int system_index_ = -1;
-    AnimatorSystem* system_ = nullptr;  // the list it is in while live
+    TrackedSlot system_slot_;
+    AnimatorSystem* system_ = nullptr;  // the one whose list it is in while live
     mutable bool reported_no_controller_ = false;
     bool reported_inactive_ = false;
 };
