@@ -42,6 +42,15 @@ VANTREL_DUMP_SECTION(ads) {
     AdSdk* sdk = AdSdk::Installed();
     for (size_t k = 0; k < EnumNames<AdKind>::names.size(); ++k)
         section[std::string(EnumNames<AdKind>::names[k])] = sdk ? sdk->ShownCount(AdKind(k)) : 0;
+    Json shown = Json::array();
+    if (sdk)
+        for (const AdSdk::ShownAdvert& ad : sdk->ShownAdverts()) {
+            Json entry = {{"kind", std::string(EnumNames<AdKind>::names[size_t(ad.kind)])},
+                          {"moment", ad.placement}};
+            if (ad.stand_in) entry["stand_in"] = true;
+            shown.push_back(std::move(entry));
+        }
+    section["shown"] = std::move(shown);
 }
 
 }  // namespace vantrel

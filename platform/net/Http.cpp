@@ -1,6 +1,7 @@
 #include "platform/net/Http.h"
 
 #include "platform/base/Log.h"
+#include "platform/scene/Engine.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -179,7 +180,19 @@ private:
     bool polling_ = false;
 };
 
+// Delivers finished requests at the start of every frame of the engine that asked for them, so game code
+// only waits for done().
+class HttpPollSystem : public EngineSystem {
+public:
+    void BeginFrame(float) override { Http::Poll(); }
+    static void Attach() {
+        static HttpPollSystem system;
+        if (Engine* e = Engine::Current()) e->AddSystem(&system);
+    }
+};
+
 std::shared_ptr<HttpRequest> HttpService::Start(std::string url, const HttpOptions& opts, bool image) {
+    HttpPollSystem::Attach();
     std::shared_ptr<HttpRequest> request(new HttpRequest(url));
     auto t = std::make_unique<Transfer>();
     t->owner = request;
