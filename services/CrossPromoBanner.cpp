@@ -6,7 +6,6 @@
 #include "platform/base/Random.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Fields.h"
-#include "platform/headless/DumpSections.h"
 #include "platform/net/Http.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -225,16 +224,6 @@ std::vector<CrossPromoBanner*> CrossPromoBanner::All() {
         for (const auto& root : scene->roots())
             for (CrossPromoBanner* b : root->GetComponentsInChildren<CrossPromoBanner>(true)) out.push_back(b);
     return out;
-}
-
-// The scene's banner (the first, should there be more): its state and the bundle it picked.
-VANTREL_DUMP_SECTION(banner) {
-    const std::vector<CrossPromoBanner*> all = CrossPromoBanner::All();
-    const CrossPromoBanner* b = all.empty() ? nullptr : all.front();
-    const auto state = b ? b->state() : CrossPromoBanner::State::hidden;
-    section = {{"state", std::string(EnumNames<CrossPromoBanner::State>::names[size_t(state)])},
-               {"bundle", b ? b->picked() : std::string()},
-               {"count", all.size()}};
 }
 
 }  // namespace vantrel

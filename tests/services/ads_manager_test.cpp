@@ -9,7 +9,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/base/Log.h"
 #include "platform/content/SceneBuilder.h"
-#include "platform/headless/DumpSections.h"
+#include "app/GameAutomation.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/system/Application.h"
@@ -49,7 +49,7 @@ LocalAdOptions QuickAds(std::string load_pattern = "ok", std::string show_patter
 // Each advert that went on screen, as "kind moment" (a stand-in panel marked "fake").
 std::vector<std::string> Shown() {
     Json dump = Json::object();
-    DumpSections::WriteAll(dump);
+    GameAutomation().dumps.WriteAll(dump);
     std::vector<std::string> out;
     for (const Json& ad : dump["ads"]["shown"])
         out.push_back(ad["kind"].get<std::string>() + " " + ad["moment"].get<std::string>() +
@@ -246,7 +246,7 @@ TEST_F(AdsManagerTest, TheSdkKeyComesFromTheSettingsAndGoesToTheSdkOnly) {
     world->RunSeconds(3);
     EXPECT_EQ(keeper.key, secret);
     Json dump = Json::object();
-    DumpSections::WriteAll(dump);
+    GameAutomation().dumps.WriteAll(dump);
     EXPECT_EQ(dump.dump().find("SECRET"), std::string::npos);
     for (const LogLine& line : log.lines()) EXPECT_EQ(line.text.find("SECRET"), std::string::npos) << line.text;
     EXPECT_EQ(OrboAdsManager::Instance->maxInterstitialId, Settings::GetString(Settings::AdInterstitialUnit));

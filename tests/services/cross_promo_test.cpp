@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/base/Log.h"
-#include "platform/headless/DumpSections.h"
+#include "app/GameAutomation.h"
 #include "platform/net/Http.h"
 #include "platform/scene/GameObject.h"
 #include "platform/system/Application.h"
@@ -108,7 +108,7 @@ protected:
     }
     static Json DumpBanner() {
         Json dump = Json::object();
-        DumpSections::WriteAll(dump);
+        GameAutomation().dumps.WriteAll(dump);
         return dump["banner"];
     }
 
