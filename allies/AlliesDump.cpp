@@ -1,11 +1,13 @@
 // The runner's dump section of the herd: the roster with each vantrel's state, the babies, the counts and
 // what the player level allows. Null in a scene without a roster.
+#include "allies/AlliesDump.h"
+
 #include "allies/Ally.h"
 #include "allies/AllyController.h"
 #include "core/MainConroller.h"
 #include "core/StaticData.h"
 #include "creatures/NPCBehaviour.h"
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/GameObject.h"
 
@@ -25,9 +27,7 @@ Json AllyState(const Ally& a) {
     return entry;
 }
 
-}  // namespace
-
-VANTREL_DUMP_SECTION(allies) {
+void WriteAllies(Json& section) {
     MainConroller* controller = MainConroller::Instance.get();
     AllyController* roster = controller ? controller->ally_controller.get() : nullptr;
     if (!roster) return;
@@ -52,6 +52,12 @@ VANTREL_DUMP_SECTION(allies) {
                    {"NextAllyLevel", info.NextAllyLevel()},
                    {"NextChildLevel", info.NextChildLevel()},
                    {"TamedAllies", PlayerPrefs::GetString(AllyController::TamedAlliesKey, "")}};
+}
+
+}  // namespace
+
+void AddAlliesDumpSections(DumpSections& dumps) {
+    dumps.Add("allies", WriteAllies);
 }
 
 }  // namespace vantrel
