@@ -2,6 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/scene/Engine.h"
+#include "platform/system/Services.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -118,11 +119,17 @@ std::string DecodeImage(const std::string& bytes, int64_t max_pixels, RgbaImage&
 
 // The worker and its queues. Transfers move game thread -> worker (incoming_) -> game thread (finished_);
 // every transfer handed to the worker comes back, cancelled or not, so Pending() stays exact.
-class HttpService {
+class HttpService : public Service {
 public:
-    static HttpService& Instance() {
-        static HttpService service;
-        return service;
+    static HttpService& Instance() { return Services::Current().Get<HttpService>(); }
+
+    HttpService() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    // With the host's Services: the game objects may already be gone, so only stop the worker and free
+    // transfers.
+    ~HttpService() override {
+        StopWorker();
+        finished_.clear();
+        curl_global_cleanup();
     }
 
     std::shared_ptr<HttpRequest> Start(std::string url, const HttpOptions& opts, bool image);
@@ -146,14 +153,6 @@ private:
         RgbaImage pixels;
     };
     using TransferList = std::vector<std::unique_ptr<Transfer>>;
-
-    HttpService() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-    // Static destruction: the game objects may already be gone, so only stop the worker and free transfers.
-    ~HttpService() {
-        StopWorker();
-        finished_.clear();
-        curl_global_cleanup();
-    }
 
     static size_t Receive(char* data, size_t size, size_t count, void* user);
     static int RunWorker(void* self) {
@@ -180,19 +179,15 @@ private:
     bool polling_ = false;
 };
 
-// Delivers finished requests at the start of every frame of the engine that asked for them, so game code
+// Delivers finished requests at the start of every frame of an engine that fetched something, so game code
 // only waits for done().
 class HttpPollSystem : public EngineSystem {
 public:
     void BeginFrame(float) override { Http::Poll(); }
-    static void Attach() {
-        static HttpPollSystem system;
-        if (Engine* e = Engine::Current()) e->AddSystem(&system);
-    }
 };
 
 std::shared_ptr<HttpRequest> HttpService::Start(std::string url, const HttpOptions& opts, bool image) {
-    HttpPollSystem::Attach();
+    if (Engine* e = Engine::Current()) e->System<HttpPollSystem>();
     std::shared_ptr<HttpRequest> request(new HttpRequest(url));
     auto t = std::make_unique<Transfer>();
     t->owner = request;
