@@ -8,6 +8,7 @@
 #include "core/StaticData.h"
 #include "creatures/BotController.h"
 #include "creatures/NPCBehaviour.h"
+#include "missions/TaskController.h"
 #include "platform/base/Log.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Content.h"
@@ -31,6 +32,7 @@ void MainConroller::Visit(Fields& f) {
     f("lose_screen", lose_screen);
     f("spawn_controller", spawn_controller);
     f("player", player);
+    f("task_controller", task_controller);
 }
 
 bool MainConroller::OnMessage(std::string_view message) {
@@ -72,8 +74,14 @@ void MainConroller::Awake() {
     // The player needs the pool and the population; the ally roster needs the player.
     if (player) player->Init();
 
-    // The ally roster and the mission controller (SetTask(MissionLevel), then MissionComplete on its
-    // OnComplete) boot here, in that order, once they are in the game.
+    // The ally roster boots here, before the missions, once it is in the game.
+    if (task_controller) {
+        task_controller->Init();
+        task_controller->SetTask(StaticData::MissionLevel);
+        mission_complete = task_controller->OnComplete.Subscribe([this] {
+            if (task_controller) MissionComplete(task_controller->Current_task().reward);
+        });
+    }
     std::string absent;
     auto note = [&absent](const RefBase& part, const char* what) {
         if (part.Empty()) absent += absent.empty() ? what : Str(", ", what);

@@ -126,6 +126,8 @@ TEST_F(CastTest, EveryKindLivesAWholeLifeOnItsController) {
 
 TEST_F(CastTest, EveryKindHasAPlaceInTheGameAndEachGroundSpawnsItsKinds) {
     Log::Capture cap;
+    // Survival: the stored mission list holds index 0 in every scene; the campaign comes with its own content.
+    StaticData::MissionLevel = 0;
     ASSERT_TRUE(world->LoadScene("game"));
     world->RunFrames(2);
     BotController& population = *BotController::Instance;
@@ -151,6 +153,8 @@ TEST_F(CastTest, EveryKindHasAPlaceInTheGameAndEachGroundSpawnsItsKinds) {
 
 TEST_F(CastTest, TheWildVantrelsStandOnTheWorldAwayFromTheStartAndTheirDeathsCount) {
     Log::Capture cap;
+    // Survival: the stored mission list holds index 0 in every scene; the campaign comes with its own content.
+    StaticData::MissionLevel = 0;
     ASSERT_TRUE(world->LoadScene("game"));
     world->RunFrames(3);
     const glm::vec3 start = GameObject::Find("Player")->transform().position();
