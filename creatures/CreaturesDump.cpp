@@ -1,9 +1,11 @@
 // The runner's dump sections of the creatures: every creature that has been in play, and the population.
+#include "creatures/CreaturesDump.h"
+
 #include <string>
 
 #include "creatures/BotController.h"
 #include "creatures/NPCBehaviour.h"
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
 #include "platform/scene/GameObject.h"
 
 namespace vantrel {
@@ -25,7 +27,7 @@ std::string KeyOf(const NPCBehaviour& npc) {
 }
 }  // namespace
 
-VANTREL_DUMP_SECTION(npcs) {
+static void WriteNpcs(Json& section) {
     section = Json::array();
     for (const Ref<NPCBehaviour>& ref : NPCBehaviour::Known()) {
         const NPCBehaviour& npc = *ref;
@@ -44,11 +46,16 @@ VANTREL_DUMP_SECTION(npcs) {
 }
 
 // Null outside a scene with a population.
-VANTREL_DUMP_SECTION(population) {
+static void WritePopulation(Json& section) {
     BotController* population = BotController::Instance.get();
     if (!population) return;
     section =
         Json{{"spawned", population->objects_spawned.size()}, {"known", population->all_inited_npc.size()}};
+}
+
+void AddCreaturesDumpSections(DumpSections& dumps) {
+    dumps.Add("npcs", WriteNpcs);
+    dumps.Add("population", WritePopulation);
 }
 
 }  // namespace vantrel

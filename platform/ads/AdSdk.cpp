@@ -1,7 +1,6 @@
 #include "platform/ads/AdSdk.h"
 
 #include "platform/ads/LocalAdSdk.h"
-#include "platform/headless/DumpSections.h"
 #include "platform/scene/Engine.h"
 
 namespace vantrel {
@@ -35,13 +34,6 @@ void AdSdk::Install(std::unique_ptr<AdSdk> sdk) {
 
 AdSdk* AdSdk::Installed() {
     return System().sdk.get();
-}
-
-VANTREL_DUMP_SECTION(ads) {
-    section = Json::object();
-    AdSdk* sdk = AdSdk::Installed();
-    for (size_t k = 0; k < EnumNames<AdKind>::names.size(); ++k)
-        section[std::string(EnumNames<AdKind>::names[k])] = sdk ? sdk->ShownCount(AdKind(k)) : 0;
 }
 
 }  // namespace vantrel

@@ -6,7 +6,6 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/HeadlessAudioBackend.h"
-#include "platform/headless/DumpSections.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 
@@ -16,7 +15,9 @@ class AudioSystem : public EngineSystem {
 public:
     std::unique_ptr<AudioBackend> backend = std::make_unique<HeadlessAudioBackend>();
     std::vector<AudioSource*> sources;
+    // A ring of the latest starts: start number n sits at n % MaxStartedRecord.
     std::vector<std::shared_ptr<const AudioClip>> started;
+    uint64_t started_total = 0;
     uint64_t next_voice = 0;
 
     // After every callback of the frame, so what the game set this frame is what the backend hears.
@@ -51,13 +52,21 @@ void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
     s.backend = std::move(backend);
 }
 
-std::vector<std::string> Audio::TakeStartedClips() {
-    auto& started = System().started;
+std::vector<std::string> Audio::StartedClipsSince(uint64_t& cursor) {
+    AudioSystem& s = System();
+    // A cursor from before the record began again reads the new record from its start.
+    if (cursor > s.started_total) cursor = 0;
+    uint64_t oldest = s.started_total - s.started.size();
     std::vector<std::string> names;
-    names.reserve(started.size());
-    for (auto& clip : started) names.push_back(clip->name());
-    started.clear();
+    names.reserve(size_t(s.started_total - std::max(cursor, oldest)));
+    for (uint64_t n = std::max(cursor, oldest); n < s.started_total; ++n)
+        names.push_back(s.started[size_t(n % MaxStartedRecord)]->name());
+    cursor = s.started_total;
     return names;
+}
+
+uint64_t Audio::StartedClipCount() {
+    return System().started_total;
 }
 
 size_t Audio::LiveSourceCount() {
@@ -81,16 +90,14 @@ uint64_t Audio::NewVoiceId() {
 }
 
 void Audio::NoteStarted(const std::shared_ptr<const AudioClip>& clip) {
-    auto& started = System().started;
-    if (started.size() < MaxStartedRecord) started.push_back(clip);
+    AudioSystem& s = System();
+    if (s.started.size() < MaxStartedRecord) s.started.push_back(clip);
+    else s.started[size_t(s.started_total % MaxStartedRecord)] = clip;
+    ++s.started_total;
 }
 
 void Audio::ListenerChanged() {
     Backend().SetListener(AudioListener::volume(), AudioListener::pause());
-}
-
-VANTREL_DUMP_SECTION(sounds) {
-    section = Audio::TakeStartedClips();
 }
 
 }  // namespace vantrel

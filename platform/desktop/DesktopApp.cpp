@@ -31,10 +31,10 @@
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/OpenAlBackend.h"
 #include "platform/desktop/Screenshot.h"
-#include "platform/headless/RunnerControls.h"
-#include "platform/headless/RunnerOptions.h"
-#include "platform/headless/ScriptPlayer.h"
-#include "platform/headless/StateDumper.h"
+#include "platform/automation/RunnerControls.h"
+#include "platform/automation/RunnerOptions.h"
+#include "platform/automation/ScriptPlayer.h"
+#include "platform/automation/StateDumper.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/rate/RatePrompt.h"
 #include "platform/scene/Engine.h"
@@ -170,11 +170,16 @@ int DesktopApp::Run() {
             Log::Error(Str("Cannot write the dump file ", options_.dump));
             exit_code = 2;
         }
-        bool script_dumps = false;
+        // Commands from standard input (`--script -`) may ask for dumps at any time.
+        const bool script_stdin = options_.script == "-";
+        bool script_dumps = script_stdin;
         for (const ScriptCommand& c : script_.commands) script_dumps |= c.kind == ScriptCommand::Kind::Dump;
         std::unique_ptr<StateDumper> dumper;
-        if (dump_file || script_dumps) dumper = std::make_unique<StateDumper>(dump_file ? dump_file : stdout);
-        ScriptPlayer script(std::move(script_), FixedFps, [&dumper] { dumper->Write(); });
+        if (dump_file || script_dumps)
+            dumper = std::make_unique<StateDumper>(dump_file ? dump_file : stdout, automation_.dumps);
+        auto dump = [&dumper] { dumper->Write(); };
+        ScriptPlayer script = script_stdin ? ScriptPlayer(ScriptPlayer::StandardInput(), FixedFps, dump)
+                                           : ScriptPlayer(std::move(script_), FixedFps, dump);
         bool script_running = !options_.script.empty();
         int script_frames = 0;
 
@@ -259,8 +264,8 @@ int DesktopApp::Run() {
                 std::string error;
                 script_frames = script.Advance(error);
                 if (script_frames < 0) {
-                    Log::Error(Str("Script ", options_.script, " ", error));
-                    exit_code = 3;
+                    Log::Error(Str("Script ", script_stdin ? "standard input" : options_.script, " ", error));
+                    exit_code = script.bad_line() ? 2 : 3;
                     running = false;
                 }
                 if (script_frames <= 0) {
@@ -349,19 +354,19 @@ int DesktopApp::Run() {
     return exit_code;
 }
 
-int RunDesktop(int argc, char** argv) {
+int RunDesktop(int argc, char** argv, Automation& automation) {
     std::string error;
-    auto options = DesktopOptions::Parse(argc, argv, error);
+    auto options = DesktopOptions::Parse(argc, argv, automation.options, error);
     if (!options) {
-        std::fprintf(stderr, "vantrel: %s\n%s", error.c_str(), DesktopOptions::Usage().c_str());
+        std::fprintf(stderr, "vantrel: %s\n%s", error.c_str(), DesktopOptions::Usage(automation.options).c_str());
         return 2;
     }
     if (options->help) {
-        std::fputs(DesktopOptions::Usage().c_str(), stdout);
+        std::fputs(DesktopOptions::Usage(automation.options).c_str(), stdout);
         return 0;
     }
     Script script;
-    if (!options->script.empty()) {
+    if (!options->script.empty() && options->script != "-") {
         std::ifstream in(options->script);
         if (!in) {
             std::fprintf(stderr, "vantrel: cannot read script %s\n", options->script.c_str());
@@ -376,7 +381,7 @@ int RunDesktop(int argc, char** argv) {
         }
     }
     Log::SetEcho(true);
-    return DesktopApp(std::move(*options), std::move(script)).Run();
+    return DesktopApp(std::move(*options), std::move(script), automation).Run();
 }
 
 }  // namespace vantrel

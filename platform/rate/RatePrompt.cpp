@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/base/Log.h"
-#include "platform/headless/DumpSections.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/system/Application.h"
 #include "platform/system/Settings.h"
@@ -109,10 +108,6 @@ void RatePrompt::SetClock(std::function<int64_t()> now) {
 void RatePrompt::Reset() {
     S().offers = 0;
     S().open = 0;
-}
-
-VANTREL_DUMP_SECTION(rate) {
-    section = {{"offers", RatePrompt::Offers()}};
 }
 
 }  // namespace vantrel

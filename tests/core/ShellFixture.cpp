@@ -11,6 +11,8 @@
 namespace vantrel {
 
 namespace {
+uint64_t sounds = 0;  // the fixture's place in the record of started clips
+
 void Fresh() {
     PlayerPrefs::Close();
     StaticData::ResetForTests();
@@ -23,7 +25,7 @@ void ShellFixture::SetUp() {
     old_root = Content::Root();
     Fresh();
     world = std::make_unique<World>(WorldOptions{.content_root = VANTREL_SOURCE_DIR "/content"});
-    Audio::TakeStartedClips();
+    sounds = Audio::StartedClipCount();
 }
 
 void ShellFixture::TearDown() {
@@ -43,7 +45,7 @@ void ShellFixture::Load(std::string_view scene_text) {
 }
 
 std::vector<std::string> ShellFixture::Started() {
-    return Audio::TakeStartedClips();
+    return Audio::StartedClipsSince(sounds);
 }
 
 }  // namespace vantrel

@@ -8,7 +8,8 @@
 #include "platform/ads/AdSdk.h"
 #include "platform/ads/LocalAdSdk.h"
 #include "platform/base/Log.h"
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
+#include "platform/automation/EngineDumpSections.h"
 #include "platform/headless/World.h"
 #include "platform/system/Settings.h"
 #include "platform/time/Time.h"
@@ -241,7 +242,9 @@ TEST_F(LocalAds, TheSdkKeyNeverReachesTheLogOrTheDumps) {
     });
     world.RunSeconds(3);
     Json dump = Json::object();
-    DumpSections::WriteAll(dump);
+    DumpSections dumps;
+    AddEngineDumpSections(dumps);
+    dumps.WriteAll(dump);
     EXPECT_GE(cap.Count(LogLevel::Warning), 2);  // the bad pattern word, the empty unit
     for (const LogLine& line : cap.lines())
         EXPECT_EQ(line.text.find("SECRETKEY"), std::string::npos) << line.text;
