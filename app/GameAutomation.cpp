@@ -3,6 +3,7 @@
 #include "core/GameDump.h"
 #include "core/MissionOption.h"
 #include "creatures/CreaturesDump.h"
+#include "missions/MissionsDump.h"
 #include "platform/automation/EngineDumpSections.h"
 #include "player/PlayerDump.h"
 
@@ -14,6 +15,7 @@ Automation GameAutomation() {
     AddGameDumpSections(a.dumps);
     AddPlayerDumpSections(a.dumps);
     AddCreaturesDumpSections(a.dumps);
+    AddMissionsDumpSections(a.dumps);
     AddMissionOption(a.options);
     return a;
 }

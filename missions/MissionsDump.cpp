@@ -1,15 +1,16 @@
 // The runner's dump sections of the missions: the current task as the player sees it.
+#include "missions/MissionsDump.h"
+
 #include <string>
 
-#include "core/StaticData.h"
 #include "missions/TaskController.h"
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
 #include "platform/scene/GameObject.h"
 
 namespace vantrel {
 
 // Null outside a scene with a mission controller.
-VANTREL_DUMP_SECTION(task) {
+static void WriteTask(Json& section) {
     TaskController* controller = TaskController::Instance.get();
     if (!controller) return;
     const Task& task = controller->Current_task();
@@ -39,5 +40,7 @@ VANTREL_DUMP_SECTION(task) {
                    {"arrow", controller->ArrowActive()},
                    {"completed", controller->CompletedCount()}};
 }
+
+void AddMissionsDumpSections(DumpSections& dumps) { dumps.Add("task", WriteTask); }
 
 }  // namespace vantrel

@@ -10,7 +10,7 @@
 #include "creatures/NPCBehaviour.h"
 #include "missions/SetObjActiveOnLevel.h"
 #include "platform/base/Log.h"
-#include "platform/headless/DumpSections.h"
+#include "app/GameAutomation.h"
 #include "platform/scene/GameObject.h"
 #include "player/Food.h"
 #include "player/PlayerController.h"
@@ -23,7 +23,7 @@ class Campaign : public CampaignFixture {
 protected:
     static Json TaskDump() {
         Json dump;
-        DumpSections::WriteAll(dump);
+        GameAutomation().dumps.WriteAll(dump);
         return dump["task"];
     }
     static void Kill(NPCBehaviour& npc) { npc.TakeDamage(npc.max_hp * 10); }
