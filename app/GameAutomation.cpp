@@ -1,5 +1,6 @@
 #include "app/GameAutomation.h"
 
+#include "allies/AlliesDump.h"
 #include "core/GameDump.h"
 #include "core/MissionOption.h"
 #include "creatures/CreaturesDump.h"
@@ -15,6 +16,7 @@ Automation GameAutomation() {
     AddGameDumpSections(a.dumps);
     AddPlayerDumpSections(a.dumps);
     AddCreaturesDumpSections(a.dumps);
+    AddAlliesDumpSections(a.dumps);
     AddMissionsDumpSections(a.dumps);
     AddMissionOption(a.options);
     return a;

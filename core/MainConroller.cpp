@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/InGamePopup.h"
+#include "allies/AllyController.h"
 #include "core/Sounder.h"
 #include "core/StaticData.h"
 #include "creatures/BotController.h"
@@ -32,6 +33,7 @@ void MainConroller::Visit(Fields& f) {
     f("lose_screen", lose_screen);
     f("spawn_controller", spawn_controller);
     f("player", player);
+    f("ally_controller", ally_controller);
     f("task_controller", task_controller);
 }
 
@@ -73,8 +75,8 @@ void MainConroller::Awake() {
     }
     // The player needs the pool and the population; the ally roster needs the player.
     if (player) player->Init();
+    if (ally_controller) ally_controller->Init();
 
-    // The ally roster boots here, before the missions, once it is in the game.
     if (task_controller) {
         task_controller->Init();
         task_controller->SetTask(StaticData::MissionLevel);
