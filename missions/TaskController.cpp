@@ -66,10 +66,15 @@ void TaskController::TargetAnimal(NPCBehaviour* npc) {
 
 void TaskController::SetTask(int ID) {
     if (ID < 0 || size_t(ID) >= tasks.size()) {
-        // The list lacks the mission asked for: survival is played rather than reading past the list.
-        Log::Error(Str("TaskController.SetTask: the stored mission list holds ", tasks.size(),
-                       " entries (0 to ", int(tasks.size()) - 1, "); mission ", ID,
-                       " is not among them, so survival is played"));
+        // The list lacks the mission asked for: survival is played rather than reading past the list. A list
+        // without any mission is a scene without a campaign, not a broken one.
+        std::string why = Str("TaskController.SetTask: the stored mission list holds ", tasks.size(),
+                              " entries (0 to ", int(tasks.size()) - 1, "); mission ", ID,
+                              " is not among them, so survival is played");
+        if (tasks.size() <= 1)
+            Log::Info(why + " (the scene has no campaign)");
+        else
+            Log::Error(why);
         if (ID != 0 && !tasks.empty()) {
             SetTask(0);
             return;

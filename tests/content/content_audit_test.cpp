@@ -123,8 +123,6 @@ protected:
             {"scenes", ".json",
              [this](const std::string& name) {
                  NewWorld();
-                 // The game scene in survival: its stored mission list holds index 0 whatever the campaign.
-                 StaticData::MissionLevel = name == "game" ? 0 : 1;
                  if (!world->LoadScene(name)) return false;
                  world->RunFrames(2);
                  return true;

@@ -23,8 +23,6 @@ protected:
     void LoadGame(bool development) {
         Application::OverrideDevelopmentBuild(development);
         Log::Capture cap;
-        // Survival: the stored mission list holds index 0 in every scene; the campaign comes with its own content.
-        StaticData::MissionLevel = 0;
         ASSERT_TRUE(world->LoadScene("game"));
         world->RunFrames(3);
         for (const LogLine& line : cap.lines())
@@ -74,7 +72,7 @@ TEST_F(GameSceneTest, DebugPanelButtonsChangeProgressAndTheDumpShowsIt) {
     EXPECT_EQ(progress["GoldTotal"], 900);
     EXPECT_EQ(progress["PlayerLevel"], 3);
     EXPECT_EQ(progress["HigestLevel"], 1);
-    EXPECT_EQ(progress["MissionLevel"], 0);
+    EXPECT_EQ(progress["MissionLevel"], 1);
     EXPECT_EQ(progress["TutorialCompleted"], false);
     EXPECT_EQ(progress["StatLevels"], Json({{"health", 1}, {"energy", 1}, {"hunger", 1}, {"water", 1}}));
     EXPECT_EQ(progress["AllyCount"], 0);

@@ -135,8 +135,6 @@ TEST_F(CastTest, EveryKindLivesAWholeLifeOnItsController) {
 
 TEST_F(CastTest, EveryKindHasAPlaceInTheGameAndEachGroundSpawnsItsKinds) {
     Log::Capture cap;
-    // Survival: the stored mission list holds index 0 in every scene; the campaign comes with its own content.
-    StaticData::MissionLevel = 0;
     ASSERT_TRUE(world->LoadScene("game"));
     world->RunFrames(2);
     BotController& population = *BotController::Instance;
@@ -162,8 +160,6 @@ TEST_F(CastTest, EveryKindHasAPlaceInTheGameAndEachGroundSpawnsItsKinds) {
 
 TEST_F(CastTest, TheWildVantrelsStandOnTheWorldAwayFromTheStartAndTheirDeathsCount) {
     Log::Capture cap;
-    // Survival: the stored mission list holds index 0 in every scene; the campaign comes with its own content.
-    StaticData::MissionLevel = 0;
     ASSERT_TRUE(world->LoadScene("game"));
     world->RunFrames(3);
     const glm::vec3 start = GameObject::Find("Player")->transform().position();

@@ -44,8 +44,6 @@ protected:
 
 TEST_F(ShippedCreaturesTest, EveryKindOfEveryGroundIsAWholeCreature) {
     Log::Capture cap;
-    // Survival: the stored mission list holds index 0 in every scene; the campaign comes with its own content.
-    StaticData::MissionLevel = 0;
     ASSERT_TRUE(world->LoadScene("game"));
     world->RunFrames(2);
     ASSERT_TRUE(BotController::Instance);

@@ -119,7 +119,7 @@ TEST_F(DesktopGame, ThirtySecondsOfSurvivalPlayEndCleanlyWithAScreenshot) {
     std::ofstream(dir / "autopilot.txt") << script.str();
     fs::path shot = dir / "survival.png";
     DesktopRun run =
-        RunDesktop(dir, "--scene game --mission 0 --seed 7 --width 320 --height 180 --seconds 30 --script '" +
+        RunDesktop(dir, "--scene game --seed 7 --width 320 --height 180 --seconds 30 --script '" +
                             (dir / "autopilot.txt").string() + "' --dump '" + (dir / "dump.jsonl").string() +
                             "' --screenshot '" + shot.string() + "' --screenshot-at 12,30 --draw-every 6");
     if (NoGlesContext(run)) GTEST_SKIP() << "no OpenGL ES 3 context on this machine: " << run.output;

@@ -16,7 +16,6 @@
 #include "app/GameAutomation.h"
 #include "core/InGamePopup.h"
 #include "core/MainConroller.h"
-#include "core/StaticData.h"
 #include "platform/base/Log.h"
 #include "platform/content/Json.h"
 #include "platform/input/Input.h"
@@ -37,8 +36,6 @@ class PlayerGameScene : public ShellFixture {};
 TEST_F(PlayerGameScene, TheVantrelLoadsCleanlyWithItsHud) {
     Application::OverrideDevelopmentBuild(false);
     Log::Capture cap;
-    // Survival: the stored mission list holds index 0 in every scene; the campaign comes with its own content.
-    StaticData::MissionLevel = 0;
     ASSERT_TRUE(world->LoadScene("game"));
     world->RunSeconds(1);
     for (const LogLine& line : cap.lines())
