@@ -99,6 +99,9 @@ void Airvantrel::OnTriggerEnter(Collider& other) {
 
 void Airvantrel::Update() {
     const float dt = Time::deltaTime();
+    // Frames go on while the game is paused, but the flight does not: physics, which tells the flyer it has
+    // reached a waypoint, is stopped, so it would fly off its loop for good.
+    if (dt <= 0) return;
     Transform& self = transform();
     self.Translate(glm::vec3(0, 0, move_speed), Space::Self);
     self.SetRotation(TurnToward(self.rotation(), targetRotation, dt * rotationSpeed));
