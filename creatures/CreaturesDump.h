@@ -1,5 +1,5 @@
 #pragma once
-// The creatures' dump sections ("npcs", "population"), added to a host's dumps by app/GameAutomation.cpp.
+// The creatures' dump sections ("npcs", "population", "fireballs"), added to a host's dumps by app/GameAutomation.cpp.
 namespace vantrel {
 
 class DumpSections;
