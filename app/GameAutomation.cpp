@@ -1,5 +1,6 @@
 #include "app/GameAutomation.h"
 
+#include "allies/AlliesDump.h"
 #include "core/GameDump.h"
 #include "core/MissionOption.h"
 #include "creatures/CreaturesDump.h"
@@ -14,6 +15,7 @@ Automation GameAutomation() {
     AddGameDumpSections(a.dumps);
     AddPlayerDumpSections(a.dumps);
     AddCreaturesDumpSections(a.dumps);
+    AddAlliesDumpSections(a.dumps);
     AddMissionOption(a.options);
     return a;
 }

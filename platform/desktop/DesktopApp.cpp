@@ -19,7 +19,6 @@
 #include "platform/animation/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioListener.h"
-#include "platform/audio/HeadlessAudioBackend.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/content/Content.h"
@@ -40,6 +39,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/system/Application.h"
+#include "platform/system/Services.h"
 #include "platform/system/ProcessUrlOpener.h"
 #include "platform/time/Time.h"
 #include "platform/ui/EventSystem.h"
@@ -134,6 +134,8 @@ int DesktopApp::Run() {
             return 1;
         }
 
+        // The device's services, for the window's life; the engine, the input and the overlays go first.
+        Services services;
         Random::InitState(options_.seed ? *options_.seed : std::random_device{}());
         if (options_.dev) Application::OverrideDevelopmentBuild(true);
         Application::SetUrlOpener(std::make_unique<ProcessUrlOpener>());
@@ -141,7 +143,7 @@ int DesktopApp::Run() {
         if (!prefs.empty()) PlayerPrefs::Open(prefs);
         if (auto al = OpenAlBackend::Open()) Audio::SetBackend(std::move(al));
 
-        auto engine = std::make_unique<Engine>();
+        auto engine = std::make_unique<Engine>(services);
         Animator::SetApplyPoses(true);
         for (auto& [option, value] : options_.extra) {
             std::string error;
@@ -343,11 +345,8 @@ int DesktopApp::Run() {
         if (dump_file && exit_code == 0) dumper->Write();
         dumper.reset();
         if (dump_file) std::fclose(dump_file);
-        // Sources stop with the engine, before the device goes.
+        // Sources stop with the engine, before the device goes with the services.
         engine.reset();
-        Audio::SetBackend(std::make_unique<HeadlessAudioBackend>());
-        RatePrompt::SetDialog(std::make_unique<HeadlessRateDialog>());
-        Application::SetUrlOpener(nullptr);
         PlayerPrefs::Close();
     }
     SDL_Quit();

@@ -18,6 +18,7 @@
 #include "platform/automation/StateDumper.h"
 #include "platform/headless/World.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/system/Services.h"
 
 namespace vantrel {
 
@@ -140,6 +141,8 @@ int RunHeadless(int argc, char** argv, Automation& automation) {
         }
     }
 
+    // The run's device services: the saved game, sound, adverts, the rate dialog, addresses opened.
+    Services services;
     if (!o.world.content_root.empty()) Content::SetRoot(o.world.content_root);
     if (o.scene.empty()) o.scene = Content::Exists("scenes/game.json") ? "game" : "demo";
     std::string prefs = o.prefs.empty() ? PlayerPrefs::DefaultPath() : o.prefs;
@@ -148,7 +151,7 @@ int RunHeadless(int argc, char** argv, Automation& automation) {
     int result = 0;
     {
         StateDumper dumper(out, automation.dumps);
-        World world(o.world);
+        World world(o.world, &services);
         // The runner is a developer's tool: a development build unless told otherwise.
         RunnerControls::Configure(o.development_build.value_or(true));
         for (auto& [option, v] : o.extra) {

@@ -51,10 +51,6 @@ protected:
         CreaturesFixture::SetUp();
         Animator::SetApplyPoses(true);
     }
-    void TearDown() override {
-        Animator::SetApplyPoses(false);
-        CreaturesFixture::TearDown();
-    }
     static std::string State(const NPCBehaviour& npc) {
         return std::string(npc.anim->GetCurrentStateInfo().name);
     }

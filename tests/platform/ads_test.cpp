@@ -11,13 +11,14 @@
 #include "platform/automation/DumpSections.h"
 #include "platform/automation/EngineDumpSections.h"
 #include "platform/headless/World.h"
+#include "platform/system/Services.h"
 #include "platform/system/Settings.h"
 #include "platform/time/Time.h"
 
 namespace vantrel {
 namespace {
 
-// Installs a local SDK in a fresh world and writes down every event it raises, checking each one arrives on
+// Installs a local SDK in a fresh world and services and writes down every event it raises, checking each one arrives on
 // the game thread and outside any call into the SDK.
 class LocalAds : public ::testing::Test {
 protected:
@@ -54,10 +55,6 @@ protected:
         subs += sdk->OnBannerLoaded.Subscribe(unit("b_loaded"));
         subs += sdk->OnBannerLoadFailed.Subscribe(failed("b_load_failed"));
     }
-    void TearDown() override {
-        subs.Clear();
-        AdSdk::Install(nullptr);
-    }
     // Calls into the SDK go through here, so an event raised from inside one is caught.
     template <class F>
     void Call(F f) {
@@ -72,7 +69,9 @@ protected:
         ASSERT_EQ(Take(), std::vector<std::string>{"initialised"});
     }
 
-    World world;
+    // The test's own device: its SDK goes with it, after the world and the subscriptions.
+    Services services;
+    World world{WorldOptions{}, &services};
     LocalAdSdk* sdk = nullptr;
     SubscriptionSet subs;
     std::vector<std::string> events;
