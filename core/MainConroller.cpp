@@ -18,6 +18,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/time/Time.h"
 #include "player/PlayerController.h"
+#include "services/OrboAdsManager.h"
 
 namespace vantrel {
 
@@ -99,12 +100,16 @@ Routine MainConroller::TimeAds() {
     // Scaled time: pauses, the win and lose screens and adverts on screen do not count.
     for (;;) {
         co_await WaitForSeconds(AdvertInterval);
-        ShowInterstitial();
+        ShowInterstitial("interval");
     }
 }
 
-void MainConroller::ShowInterstitial() {
+void MainConroller::ShowInterstitial(std::string_view moment) {
     ++interstitial_requests;
+    if (OrboAdsManager::Instance)
+        OrboAdsManager::Instance->ShowInterstitial(nullptr, moment);
+    else
+        Log::Info(Str("MainConroller: no ads manager for the ", moment, " advert"));
 }
 
 void MainConroller::Pause() {
@@ -166,7 +171,7 @@ void MainConroller::RewardForKill(int reward) {
     StaticData::AddGold(reward);
     if (StaticData::PlayerLevel > level_before) {
         if (popup) popup->Show("Level UP!");
-        if (StaticData::MissionLevel == 0) ShowInterstitial();
+        if (StaticData::MissionLevel == 0) ShowInterstitial("level-up");
     }
     if (Sounder::Instance) Sounder::Instance->Play("event", 1);
     RefreshGold();
@@ -204,7 +209,7 @@ void MainConroller::MissionComplete(int reward) {
     // The win screen opens here with the reward once it is in the game.
     StaticData::AddGold(reward);
     StaticData::Save();
-    ShowInterstitial();
+    ShowInterstitial("mission");
 }
 
 }  // namespace vantrel
