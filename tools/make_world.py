@@ -1083,7 +1083,7 @@ def farm_breakables(gen, site, yaws):
         dx, dz = rotate(lx, lz, yaws["Barn"])
         x, z = barn.x + dx, barn.z + dz
         out.append(breakable(f"Crate_{n}", "Crate", x, H(x, z), z, yaws["Barn"] + n * 17))
-    for n, (lx, lz) in enumerate([(5.5, 1.5), (5.6, 2.7), (-4.2, 4.4)]):
+    for n, (lx, lz) in enumerate([(5.5, 1.5), (5.6, 2.7), (6.7, 2.1)]):
         dx, dz = rotate(lx, lz, yaws["Farmhouse"])
         x, z = house.x + dx, house.z + dz
         out.append(breakable(f"Barrel_{n}", "Barrel", x, H(x, z), z, n * 40))
