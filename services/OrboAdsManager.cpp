@@ -25,6 +25,8 @@ void OrboAdsManager::Visit(Fields& f) {
 
 void OrboAdsManager::Awake() {
     if (Instance && Instance.get() != this) {
+        // Gone at the end of the frame; until then its panel must not show over the scene.
+        gameObject().SetActive(false);
         Destroy(&gameObject());
         return;
     }

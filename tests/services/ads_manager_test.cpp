@@ -185,6 +185,9 @@ TEST_F(AdsManagerTest, TheFirstManagerSurvivesSceneChangesAndLaterCopiesGo) {
     world->engine().ResetActiveScene("menu");
     Log::Capture log(LogLevel::Error);
     Load(AdsScene);
+    for (const auto& root : world->engine().activeScene().roots())
+        for (OrboAdsManager* copy : root->GetComponentsInChildren<OrboAdsManager>(true))
+            EXPECT_FALSE(copy->gameObject().activeInHierarchy()) << "the copy's panel never shows";
     world->RunFrames(2);
     EXPECT_EQ(OrboAdsManager::Instance.get(), &first);
     int managers = 0;

@@ -172,5 +172,19 @@ TEST_F(LinksTest, AddressesOutsideTheSchemeAllowListAreNeverOpened) {
     EXPECT_EQ(log.Count(LogLevel::Warning), 2);
 }
 
+TEST_F(LinksTest, TheShippedMenuLinksOpenTheAddressesOfTheBuildSettings) {
+    Settings::Load();
+    ASSERT_TRUE(world->LoadScene("links_preview"));
+    world->RunFrame();
+    const std::string id = Application::identifier();
+    const std::string store = Settings::GetString("links.store_page") + id;
+    EXPECT_EQ(Tap("FacebookButton"), Str(Settings::GetString("links.facebook_share"), "?u=", store));
+    EXPECT_EQ(Tap("VkButton"), Str(Settings::GetString("links.vk_share"), "?url=", store,
+                                   "&title=Vantrel%20Simulator&description=Fly%2C%20hunt%20and%20raise%20a%20herd%20of%20vantrels"));
+    EXPECT_EQ(Tap("PrivacyButton"), Settings::Get("links.privacy")->at(id.substr(0, 10)).get<std::string>());
+    EXPECT_EQ(Tap("GameButton"), Settings::GetString("links.game"));
+    EXPECT_EQ(Tap("FreeGamesButton"), Settings::GetString("links.free_games"));
+}
+
 }  // namespace
 }  // namespace vantrel
