@@ -193,10 +193,10 @@ class Pilot:
             self.go(q, low=4)
             return
         if not bite_only:
-            # Stand off at 5 to 7 metres, 4 metres up: out of reach of teeth and claws.
-            hold = 6.0
+            # Stand off at about 7 metres, 7 metres up: out of reach of teeth and claws, still in sight.
+            hold = 7.0
             speed = max(-0.4, min(1.0, (dist - hold) / 4))
-            self.steer(q, q[1] + 4.0, speed=max(speed, 0.0))
+            self.steer(q, q[1] + 7.0, speed=max(speed, 0.0))
             if speed < 0:
                 self.g.axis("Vertical", speed)
             if err < 30:

@@ -131,7 +131,7 @@ MISSIONS = [
     dict(action="Reach", point=(330, 40), radius=10, start=(250, 0, 60), night=True, short="Eastern hill",
          text="Find the beacon on the eastern hill\nin the dark.",
          props=[("beacon",)]),
-    dict(action="Kill", key="Bear", count=2, point=(352, -124), start=(300, -100, 110), short="Bear hunt",
+    dict(action="Kill", key="Bear", count=2, point=(352, -124), start=(345, -100, 170), short="Bear hunt",
          text="Two bears raid the eastern forest.\nKill them both."),
     dict(action="Bite", key="Bear", count=3, point=(-40, -290), radius=4, start=(-40, -285, 180), short="Brave bites",
          text="Prove your courage: bite a bear 3 times."),
@@ -351,23 +351,13 @@ def campaign_props(ground):
                     {"type": "MeshRenderer", "primitive": "Cylinder", "color": "#4a3a2a"}]},
                 {"name": "Glow", "position": [0, 3.2, 0], "scale": [0.6, 0.7, 0.6], "components": [
                     {"type": "MeshRenderer", "primitive": "Sphere", "color": "#ffd36b", "unlit": True}]}]})
-    for n, m in enumerate(MISSIONS, 1):
-        if m.get("timer"):
-            out.append({"name": f"Timer_{n}", "components": [
-                {"type": "Timer", "levelNumber": n, "seconds": m["timer"], "timerText": TIMER_TEXT}]})
+    # One countdown (the missions' MissionTimer template, a HUD label with its Timer) per survival test.
+    if os.path.exists(os.path.join("content", "templates", "MissionTimer.json")):
+        for n, m in enumerate(MISSIONS, 1):
+            if m.get("timer"):
+                out.append({"template": "MissionTimer", "name": f"Timer_{n}", "components": [
+                    {"type": "Timer", "levelNumber": n, "seconds": m["timer"]}]})
     return {"name": "CampaignProps", "children": out}
-
-
-TIMER_TEXT = "campaign_timer_text"
-
-
-def timer_label():
-    """The countdown's label on the HUD, under the mission box; hidden until a timer of the mission shows it."""
-    return {"id": TIMER_TEXT, "name": "CountdownText", "active": False, "components": [
-        {"type": "RectTransform", "anchor_min": [0.5, 1], "anchor_max": [0.5, 1], "anchored_position": [0, -60],
-         "size_delta": [360, 110], "pivot": [0.5, 1]},
-        {"type": "Text", "text": "60", "font_size": 84, "alignment": "MiddleCenter", "font": "DejaVuSans-Bold",
-         "color": "#ffffff", "shadow_color": [0, 0, 0, 0.85]}]}
 
 
 def write_skies():
@@ -449,9 +439,6 @@ def place(scene, ground):
         containers.append(c)
     switcher["children"] = containers
     put_object(scene, campaign_props(ground), after="DayTime")
-    canvas = find(scene, name="Canvas")
-    kids = [k for k in canvas.get("children", []) if k.get("id") != TIMER_TEXT]
-    canvas["children"] = kids + [timer_label()]
     return {c["type"]: c for c in controller["components"]}["TaskController"]
 
 
