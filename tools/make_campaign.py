@@ -148,7 +148,7 @@ MISSIONS = [
          short="Supply crates",
          text="Bandits hid supply crates in the northern meadow.\nBreak 5 of them.",
          props=[("crates", "Supply", 6, 3.0)]),
-    dict(action="Kill", key="Bear", count=10, point=(352, -124), start=(320, -110, 100), timer=120, short="Last stand",
+    dict(action="Kill", key="Bear", count=6, point=(352, -124), start=(320, -110, 100), timer=120, short="Last stand",
          text="The final test: survive 120 seconds\nin the bears' forest.",
          props=[("attackers", "Bear", 2)]),
 ]
