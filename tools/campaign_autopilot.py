@@ -192,6 +192,10 @@ class Pilot:
         if dist > 14:
             self.go(q, low=4)
             return
+        if (not bite_only and npc["max_hp"] <= 60 and dist < 3.0 and abs(p[1] - q[1]) > 2.5
+                and t - self.last_attack > 1.5):
+            # Straight underneath, out of sight of the fireballs: drop onto it for one bite, then up again.
+            bite_only = True
         if not bite_only:
             # Stand off at about 7 metres, 7 metres up: out of reach of teeth and claws, still in sight.
             hold = 7.0

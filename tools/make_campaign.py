@@ -13,7 +13,9 @@ import os
 import subprocess
 import sys
 
-SCENE = os.path.join("content", "scenes", "game.json")
+# The content folder (--content DIR; read before the mission table below, which looks at the world).
+CONTENT = sys.argv[sys.argv.index("--content") + 1] if "--content" in sys.argv[:-1] else "content"
+SCENE = os.path.join(CONTENT, "scenes", "game.json")
 
 # Per-layer draw distances of the gameplay camera, tuned for a phone: props (layer 0) and creatures (10) give
 # out well before the fog; ground, rock, water and the clouds' layer are drawn to the far plane.
@@ -22,7 +24,7 @@ GROUND_MASK = (1 << 12) | (1 << 23)
 
 def farm(key):
     """The middle of the world's breakables of one kind by the farm (tools/make_world.py places them)."""
-    with open(os.path.join("content", "templates", "World.json")) as f:
+    with open(os.path.join(CONTENT, "templates", "World.json")) as f:
         world = json.load(f)
     group = next(c for c in world["children"] if c.get("name") == "FarmBreakables")
     spots = [o["position"] for o in group["children"]
@@ -239,7 +241,7 @@ def ring(n, radius, phase=0.0):
 def template_model(kind):
     """A creature's look without its behaviour: the Model subtree of its template, ids and animation relay
     taken out (a follower only needs the body)."""
-    with open(os.path.join("content", "templates", kind + ".json")) as f:
+    with open(os.path.join(CONTENT, "templates", kind + ".json")) as f:
         t = json.load(f)
     model = next(c for c in t["children"] if c.get("name") == "Model")
 
@@ -352,7 +354,7 @@ def campaign_props(ground):
                 {"name": "Glow", "position": [0, 3.2, 0], "scale": [0.6, 0.7, 0.6], "components": [
                     {"type": "MeshRenderer", "primitive": "Sphere", "color": "#ffd36b", "unlit": True}]}]})
     # One countdown (the missions' MissionTimer template, a HUD label with its Timer) per survival test.
-    if os.path.exists(os.path.join("content", "templates", "MissionTimer.json")):
+    if os.path.exists(os.path.join(CONTENT, "templates", "MissionTimer.json")):
         for n, m in enumerate(MISSIONS, 1):
             if m.get("timer"):
                 out.append({"template": "MissionTimer", "name": f"Timer_{n}", "components": [
@@ -365,7 +367,7 @@ def write_skies():
     # pale moon where the sun would be.
     sky = {"top": "#0a1430", "horizon": "#34476e", "bottom": "#121a24", "horizon_sharpness": 1.1, "sun": True,
            "sun_color": "#e4ebff", "sun_size": 1.8}
-    with open(os.path.join("content", "skies", "world_night.json"), "w") as f:
+    with open(os.path.join(CONTENT, "skies", "world_night.json"), "w") as f:
         f.write(json.dumps(sky, indent=2) + "\n")
 
 
@@ -382,7 +384,7 @@ def write_models():
             {"shape": "Sphere", "position": [-0.12, 0.5, -0.1], "scale": [0.09, 0.06, 0.09], "color": "#ffffff", "segments": 4}],
     }
     for name, parts in models.items():
-        with open(os.path.join("content", "models", name + ".json"), "w") as f:
+        with open(os.path.join(CONTENT, "models", name + ".json"), "w") as f:
             f.write('{"parts": [\n' + ",\n".join(json.dumps(p, separators=(", ", ": ")) for p in parts) + "\n]}\n")
 
 
@@ -475,7 +477,7 @@ def print_table(results_path):
 
 
 def run_author(author, order):
-    cmd = [author, "--scene", "game", "--run", order]
+    cmd = [author, "--content", CONTENT, "--scene", "game", "--run", order]
     r = subprocess.run(cmd, capture_output=True, text=True)
     if r.returncode != 0:
         sys.exit(f"make_campaign: {' '.join(cmd)} failed ({r.returncode}):\n{r.stdout}{r.stderr}")
@@ -484,6 +486,7 @@ def run_author(author, order):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--author", default="build/release/vantrel-author", help="the authoring tool")
+    ap.add_argument("--content", default="content", help="the content folder to write into")
     ap.add_argument("--dress-only", action="store_true", help="only the day/night and draw distances")
     ap.add_argument("--table", metavar="RESULTS", help="print the README's mission table from the autopilot's "
                     "--results file and stop")
@@ -503,7 +506,7 @@ def main():
     tc = place(scene, ground)
     save_scene(scene)
     for field, text in (("Mission", mission_lines()), ("TaskText", description_lines())):
-        path = os.path.join("content", tc[field])
+        path = os.path.join(CONTENT, tc[field])
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w") as f:
             f.write(text)
