@@ -80,11 +80,16 @@ TEST_F(ShippedCampaign, MissionsStartAtTheirPlaceWithTheirZone) {
         const Task& task = missions.Current_task();
         EXPECT_EQ(task.action_req, c.action);
         ASSERT_TRUE(task.ZoneReq());
-        if (c.radius > 0) EXPECT_FLOAT_EQ(task.radius, c.radius);
-        if (c.point) EXPECT_EQ(task.point->gameObject().name(), c.point);
+        if (c.radius > 0) {
+            EXPECT_FLOAT_EQ(task.radius, c.radius);
+        }
+        if (c.point) {
+            EXPECT_EQ(task.point->gameObject().name(), c.point);
+        }
         if (GameObject* start = GameObject::Find("SetObjActiveOnLevel/ (" + std::to_string(c.mission) + ")/Start_" +
-                                                 std::to_string(c.mission)))
+                                                 std::to_string(c.mission))) {
             EXPECT_LT(glm::distance(PlayerAt(), start->transform().position()), 1.0f);
+        }
         EXPECT_LT(glm::distance(PlayerAt(), task.point->position()), 130.0f)
             << "targets are found round the mission's own start";
     }

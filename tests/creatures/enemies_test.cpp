@@ -173,7 +173,9 @@ TEST_F(EnemiesGameScene, AFlyerWithThePlayerInReachThrowsOncePerCooldownAndCanno
     EXPECT_TRUE(aimed_at_player);
     const Json dump = Dump();
     for (const Json& npc : dump["npcs"])
-        if (npc["name"] == "Airvantrel_Farm") EXPECT_EQ(npc["hp"], 0) << "no health to lose";
+        if (npc["name"] == "Airvantrel_Farm") {
+            EXPECT_EQ(npc["hp"], 0) << "no health to lose";
+        }
     EXPECT_EQ(flyer.GetComponent<NPCBehaviour>(), nullptr) << "nothing a bite or a fireball can hurt";
 }
 
@@ -226,7 +228,9 @@ TEST_F(EnemiesGameScene, AFireballMeetingAWallEndsThereAndSparesTheTargetBehindI
         ball->GetComponent<Fireball>()->Cast(&Player().transform(), caster.transform());
         // 28 m at 15 m/s; the house stands half way.
         world->RunSeconds(1.2);
-        if (!c.hurts) EXPECT_FALSE(ball) << "gone at the wall, long before its lifetime";
+        if (!c.hurts) {
+            EXPECT_FALSE(ball) << "gone at the wall, long before its lifetime";
+        }
         world->RunSeconds(1.2);
         EXPECT_EQ(Health() < before, c.hurts) << c.offset_z;
         world->RunSeconds(2);
