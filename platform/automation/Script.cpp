@@ -1,6 +1,8 @@
 #include "platform/automation/Script.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace vantrel {
@@ -13,6 +15,26 @@ bool ParseNumber(const std::string& s, float& out) {
     return end && *end == '\0' && std::isfinite(out);
 }
 }  // namespace
+
+bool Script::ReadFile(const std::string& path, Script& out, std::string& error) {
+    // A folder opens as a stream here and would read as an empty script.
+    if (std::error_code ec; std::filesystem::is_directory(path, ec)) {
+        error = "--script " + path + " is a folder, not a script file";
+        return false;
+    }
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read script " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (std::string problem; !Parse(text.str(), out, problem)) {
+        error = path + ": " + problem;
+        return false;
+    }
+    return true;
+}
 
 bool Script::Parse(const std::string& text, Script& out, std::string& error) {
     out.commands.clear();

@@ -3,9 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -136,22 +133,8 @@ int RunHeadless(int argc, char** argv, Automation& automation) {
     Script script;
     const bool from_stdin = o.script == "-";
     if (!o.script.empty() && !from_stdin) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(o.script, ec)) {
-            std::fprintf(stderr, "vantrel-headless: --script %s is a folder, not a script file\n", o.script.c_str());
-            Usage(stderr, automation.options);
-            return 2;
-        }
-        std::ifstream in(o.script);
-        if (!in) {
-            std::fprintf(stderr, "vantrel-headless: cannot read script %s\n", o.script.c_str());
-            return 2;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
-        if (!Script::Parse(text.str(), script, error)) {
-            std::fprintf(stderr, "vantrel-headless: %s: %s\n", o.script.c_str(), error.c_str());
+        if (std::string error; !Script::ReadFile(o.script, script, error)) {
+            std::fprintf(stderr, "vantrel-headless: %s\n", error.c_str());
             return 2;
         }
     }
