@@ -99,7 +99,16 @@ void MainConroller::Awake() {
     if (PlayerPrefs::GetInt("TutorialCompleted") == 0 && tutorialObj) tutorialObj->SendMessage("Show");
 }
 
+// The store keeps trying to save; the player learns once per session that nothing reaches the device.
+void MainConroller::TellIfUnsaved() {
+    if (StaticData::UnsavedNoticeShown || !PlayerPrefs::CannotSave()) return;
+    StaticData::UnsavedNoticeShown = true;
+    Log::Warning(Str("MainConroller: showing \"", UnsavedNotice, "\""));
+    if (popup) popup->Show(UnsavedNotice);
+}
+
 void MainConroller::Start() {
+    TellIfUnsaved();
     if (StaticData::MissionLevel == 0) StartRoutine("TimeAds", TimeAds());
 }
 
@@ -165,6 +174,7 @@ void MainConroller::LoadLast() {
 
 void MainConroller::RefreshGold() {
     if (gold) gold->text = std::to_string(StaticData::GoldCurrent);
+    TellIfUnsaved();
 }
 
 Transform* MainConroller::PlayerTransform() const {

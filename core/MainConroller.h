@@ -73,6 +73,8 @@ public:
     int InterstitialRequests() const { return interstitial_requests; }
 
 private:
+    static constexpr const char* UnsavedNotice = "Progress cannot be saved";
+    void TellIfUnsaved();
     Routine TimeAds();
     void ShowRewardText(int reward);
     Transform* PlayerTransform() const;

@@ -136,6 +136,7 @@ void StaticData::ResetForTests() {
     MissionLevel = 1;
     HigestLevel = 1;
     TutorialCompleted = false;
+    UnsavedNoticeShown = false;
     ally_info = AllyInfo();
     Audio.clear();
     loaded = false;

@@ -36,6 +36,8 @@ public:
     static inline int MissionLevel = 1;
     static inline int HigestLevel = 1;
     static inline bool TutorialCompleted = false;
+    // Whether the player was told this session that progress cannot be saved (told once).
+    static inline bool UnsavedNoticeShown = false;
     static inline AllyInfo ally_info;
     // Every clip of the content folder "sound", by clip name.
     static inline std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> Audio;

@@ -1,6 +1,7 @@
 #include "platform/automation/Script.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +17,11 @@ bool ParseNumber(const std::string& s, float& out) {
 }  // namespace
 
 bool Script::ReadFile(const std::string& path, Script& out, std::string& error) {
+    // A folder opens as a stream here and would read as an empty script.
+    if (std::error_code ec; std::filesystem::is_directory(path, ec)) {
+        error = "--script " + path + " is a folder, not a script file";
+        return false;
+    }
     std::ifstream in(path);
     if (!in) {
         error = "cannot read script " + path;
@@ -49,7 +55,9 @@ bool Script::Parse(const std::string& text, Script& out, std::string& error) {
         ScriptCommand c{ScriptCommand::Kind::Dump, "", 0, number};
         const std::string& verb = w[0];
         if (verb == "wait") {
-            if (w.size() != 2 || !ParseNumber(w[1], c.value) || c.value < 0) return fail("usage: wait SECONDS");
+            // Up to about eleven days of game clock: beyond that a run could not step it.
+            if (w.size() != 2 || !ParseNumber(w[1], c.value) || c.value < 0 || c.value > 1e6f)
+                return fail("usage: wait SECONDS (from 0 to 1000000)");
             c.kind = ScriptCommand::Kind::Wait;
         } else if (verb == "axis" || verb == "slider") {
             if (w.size() != 3 || !ParseNumber(w[2], c.value))

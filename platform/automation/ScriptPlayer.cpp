@@ -1,5 +1,7 @@
 #include "platform/automation/ScriptPlayer.h"
 
+#include <limits>
+
 #include <cmath>
 #include <iostream>
 
@@ -18,7 +20,10 @@ ScriptPlayer::LineSource ScriptPlayer::StandardInput() {
 }
 
 int ScriptPlayer::FramesFor(double seconds, int fps) {
-    return int(std::ceil(seconds * fps - 1e-9));
+    const double frames = std::ceil(seconds * fps - 1e-9);
+    // Scripts are checked when read; a value from elsewhere still never overflows the frame count.
+    if (!(frames > 0)) return 0;
+    return frames >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(frames);
 }
 
 int ScriptPlayer::Advance(std::string& error) {

@@ -146,6 +146,10 @@ std::optional<DesktopOptions> DesktopOptions::Parse(int argc, const char* const*
             return std::nullopt;
         }
     }
+    if (std::error_code ec; !o.script.empty() && o.script != "-" && std::filesystem::is_directory(o.script, ec)) {
+        error = "--script " + o.script + " is a folder, not a script file";
+        return std::nullopt;
+    }
     if (o.draw_every > 1 && !o.FixedClock()) {
         error =
             "--draw-every needs a run with its own clock (--frames, --seconds, --screenshot-at or --script)";

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/base/ImageCheck.h"
 #include "platform/base/Log.h"
 #include "platform/content/Content.h"
 
@@ -55,8 +56,16 @@ GLuint TextureCache::Load(const Sprite& sprite) {
                          "; drawn as a placeholder"));
         return 0;
     }
+    // A damaged file can keep the decoder busy forever, so it never sees one whose structure is wrong.
+    const ImageCheck check =
+        CheckImage(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), kMaxSpritePixels);
+    if (!check.ok()) {
+        Log::Warning(Str("Sprite '", sprite.AssetName(), "': ", sprite.path(), " does not decode (", check.error,
+                         "); drawn as a placeholder"));
+        return 0;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
-    SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* decoded = rw ? IMG_LoadTyped_RW(rw, 1, check.type) : nullptr;
     if (!decoded) {
         Log::Warning(Str("Sprite '", sprite.AssetName(), "': ", sprite.path(), " does not decode (",
                          IMG_GetError(), "); drawn as a placeholder"));

@@ -1,5 +1,6 @@
 #include "platform/headless/Runner.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -21,6 +22,9 @@
 namespace vantrel {
 
 namespace {
+
+// Seconds of simulated clock a run can step: about eleven days, well inside a frame count at 1000 fps.
+constexpr double kMaxRunSeconds = 1e6;
 
 struct Options {
     WorldOptions world;
@@ -67,19 +71,31 @@ bool ParseArgs(int argc, char** argv, const RunnerOptions& extra_options, Option
             if (!value(s)) return false;
             char* end = nullptr;
             out = std::strtod(s.c_str(), &end);
-            if (!end || *end || s.empty()) {
+            if (!end || *end || s.empty() || !std::isfinite(out)) {
                 std::fprintf(stderr, "vantrel-headless: %s needs a number, not '%s'\n", a.c_str(), s.c_str());
                 return false;
             }
             return true;
         };
+        // A number the run cannot honour is refused with the reason, never cast into something else.
+        auto in_range = [&](double v, double lo, double hi, bool whole, const char* what) {
+            if (v >= lo && v <= hi && (!whole || v == std::floor(v))) return true;
+            std::fprintf(stderr, "vantrel-headless: %s takes %s\n", a.c_str(), what);
+            return false;
+        };
         double n = 0;
         bool ok = true;
         if (a == "--content") ok = value(o.world.content_root);
         else if (a == "--scene") ok = value(o.scene);
-        else if (a == "--seconds") ok = number(o.seconds) && o.seconds >= 0;
-        else if (a == "--fps") ok = number(n) && n >= 1 && n <= 1000, o.world.fps = int(n);
-        else if (a == "--seed") ok = number(n) && n >= 0, o.world.seed = uint32_t(n);
+        else if (a == "--seconds")
+            ok = number(o.seconds) && in_range(o.seconds, 0, kMaxRunSeconds, false, "seconds from 0 to 1000000");
+        else if (a == "--fps") {
+            ok = number(n) && in_range(n, 1, 1000, true, "a whole number of frames from 1 to 1000");
+            if (ok) o.world.fps = int(n);
+        } else if (a == "--seed") {
+            ok = number(n) && in_range(n, 0, 4294967295.0, true, "a whole number from 0 to 4294967295");
+            if (ok) o.world.seed = uint32_t(n);
+        }
         else if (a == "--prefs") ok = value(o.prefs);
         else if (a == "--script") ok = value(o.script);
         else if (a == "--dump") ok = value(o.dump);

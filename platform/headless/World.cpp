@@ -1,6 +1,8 @@
 #include "platform/headless/World.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/base/Random.h"
 #include "platform/content/Content.h"
@@ -26,7 +28,8 @@ void World::RunFrames(int frames) {
 }
 
 void World::RunSeconds(double seconds) {
-    int frames = int(std::ceil(seconds * options_.fps - 1e-9));
+    const double wanted = std::ceil(seconds * options_.fps - 1e-9);
+    const int frames = wanted > 0 ? int(std::min(wanted, double(std::numeric_limits<int>::max()))) : 0;
     RunFrames(frames);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/net/Http.h"
 
+#include "platform/base/ImageCheck.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/system/Services.h"
@@ -42,58 +43,13 @@ std::string Printable(std::string_view url) {
     return out;
 }
 
-uint32_t ReadBigEndian(const uint8_t* p, int bytes) {
-    uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
-    return v;
-}
-
-// Reads the declared size from the PNG header or the JPEG frame header, so the decoder never sees a file that
-// is neither, nor one that would need more memory than allowed.
-const char* SniffImage(const std::string& bytes, int64_t& width, int64_t& height) {
-    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-    const size_t n = bytes.size();
-    static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (n >= 24 && std::memcmp(p, kPngSignature, 8) == 0 && std::memcmp(p + 12, "IHDR", 4) == 0) {
-        width = ReadBigEndian(p + 16, 4);
-        height = ReadBigEndian(p + 20, 4);
-        return "PNG";
-    }
-    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return nullptr;
-    for (size_t i = 2; i + 4 <= n;) {
-        if (p[i] != 0xFF) return nullptr;
-        const uint8_t marker = p[i + 1];
-        if (marker == 0xFF) {
-            ++i;
-            continue;
-        }
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
-            i += 2;
-            continue;
-        }
-        if (marker == 0xD9 || marker == 0xDA) return nullptr;  // no frame header before the pixels
-        const bool frame =
-            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            if (i + 9 > n) return nullptr;
-            height = ReadBigEndian(p + i + 5, 2);
-            width = ReadBigEndian(p + i + 7, 2);
-            return "JPG";
-        }
-        const size_t length = ReadBigEndian(p + i + 2, 2);
-        if (length < 2) return nullptr;
-        i += 2 + length;
-    }
-    return nullptr;
-}
-
 // Returns an empty string on success, else why the picture was refused.
 std::string DecodeImage(const std::string& bytes, int64_t max_pixels, RgbaImage& out) {
-    int64_t width = 0, height = 0;
-    const char* type = SniffImage(bytes, width, height);
-    if (!type) return "not a PNG or JPEG image";
-    if (width <= 0 || height <= 0 || width * height > max_pixels)
-        return Str("image of ", width, "x", height, " pixels exceeds the limit of ", max_pixels);
+    // The structure is walked first: the decoder never sees a file that is neither, one whose chunks run past
+    // the data (which can keep it decoding forever), nor one that would need more memory than allowed.
+    const ImageCheck check = CheckImage(bytes, max_pixels);
+    if (!check.ok()) return check.error;
+    const char* type = check.type;
 
     using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
     SurfacePtr loaded(IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, type),
@@ -271,10 +227,19 @@ void HttpService::Finish(Transfer& t, CURLcode code) {
         t.error = Str("response larger than ", t.opts.max_bytes, " bytes");
     else if (code == CURLE_HTTP_RETURNED_ERROR)
         t.error = Str("HTTP status ", t.status);
-    else if (code == CURLE_UNSUPPORTED_PROTOCOL)
+    else if (code == CURLE_UNSUPPORTED_PROTOCOL && t.status >= 300 && t.status < 400)
         t.error = Str("redirected to an address that is not http or https (", t.curl_error, ")");
+    else if (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_WEIRD_SERVER_REPLY)
+        // Garbage or a broken status line: curl reads it as an old protocol it refuses.
+        t.error = Str("malformed response from the server (", t.curl_error[0] ? t.curl_error : curl_easy_strerror(code),
+                      ")");
     else if (code != CURLE_OK)
         t.error = t.curl_error[0] ? t.curl_error : curl_easy_strerror(code);
+    else if (t.status >= 300 && t.status < 400)
+        // A redirect curl did not follow (no usable Location) carries no content of its own.
+        t.error = Str("HTTP status ", t.status, ": redirect without a usable Location");
+    else if (t.status < 200 || t.status >= 300)
+        t.error = Str("HTTP status ", t.status);
     else if (t.image)
         t.error = DecodeImage(t.body, t.opts.max_image_pixels, t.pixels);
     if (t.image || !t.error.empty()) std::string().swap(t.body);

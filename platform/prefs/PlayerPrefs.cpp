@@ -11,6 +11,8 @@
 #include <set>
 #include <variant>
 
+#include <unistd.h>
+
 #include "platform/base/Log.h"
 #include "platform/system/Services.h"
 
@@ -67,6 +69,8 @@ struct Store : Service {
     bool cleared = false;
     std::string path;
     Connection connection;
+    // The file was loaded but cannot be written (read-only file or folder, full disk): every Save tries again.
+    bool unsaved = false;
 };
 
 Store& State() {
@@ -172,6 +176,54 @@ bool CheckIdentity(Attempt& attempt, sqlite3* db, bool& is_new) {
         return Fail(attempt, Outcome::Unreadable, Str("written in a newer format (version ", version, ")"));
     if (version < 1) return Fail(attempt, Outcome::Unreadable, Str("unknown format version ", version));
     return true;
+}
+
+// A path as an SQLite URI, so query options can follow it.
+std::string FileUri(const std::string& path, const char* options) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            uri += kHex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?" + options;
+}
+
+bool LoadRows(Attempt& attempt, sqlite3* db);
+bool CheckIdentity(Attempt& attempt, sqlite3* db, bool& is_new);
+
+// Reads a store that cannot be written, so the progress in it still counts. The second form also works where
+// the folder is read-only and the WAL's shared-memory file cannot be made.
+Attempt ReadOnlyFile(const std::string& path) {
+    Attempt attempt;
+    for (const char* options : {"mode=ro", "immutable=1"}) {
+        attempt = {};
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(FileUri(path, options).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                 nullptr);
+        Db db(raw);
+        if (rc != SQLITE_OK) {
+            Fail(attempt, Outcome::Failed, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+            continue;
+        }
+        sqlite3_extended_result_codes(raw, 1);
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_busy_timeout(raw, 250);
+        bool is_new = false;
+        if (!CheckIdentity(attempt, raw, is_new)) continue;
+        if (is_new) {
+            Fail(attempt, Outcome::Failed, "an empty file");
+            continue;
+        }
+        if (LoadRows(attempt, raw)) return attempt;
+    }
+    return attempt;
 }
 
 Attempt OpenFile(const std::string& path) {
@@ -338,10 +390,25 @@ void PlayerPrefs::DeleteAll() {
     s.cleared = true;
 }
 
+// A store loaded read-only becomes writable again once the file can be written (space freed, permission
+// given back): the progress of the session is written then, not lost.
+bool Reconnect(Store& s) {
+    std::error_code ec;
+    const fs::path folder = fs::path(s.path).parent_path();
+    if (::access(s.path.c_str(), W_OK) != 0 || ::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0)
+        return false;
+    Attempt attempt = OpenFile(s.path);
+    if (attempt.outcome != Outcome::Ok) return false;
+    // The file's rows are what this session loaded; the session's changes go on top of them.
+    s.connection = std::move(attempt.connection);
+    Log::Info(Str("PlayerPrefs: ", s.path, " can be written again"));
+    return true;
+}
+
 bool PlayerPrefs::Save() {
     Store& s = State();
     Connection& c = s.connection;
-    if (!c.db) return false;
+    if (!c.db && (!s.unsaved || !Reconnect(s))) return false;
     if (!s.cleared && s.dirty.empty()) return true;
     sqlite3* db = c.db.get();
     int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -354,11 +421,13 @@ bool PlayerPrefs::Save() {
     if (rc != SQLITE_OK) {
         std::string error = sqlite3_errmsg(db);
         if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        Log::Error(Str("PlayerPrefs: saving to ", s.path, " failed: ", error));
+        if (!s.unsaved) Log::Error(Str("PlayerPrefs: saving to ", s.path, " failed: ", error));
+        s.unsaved = true;
         return false;
     }
     s.dirty.clear();
     s.cleared = false;
+    s.unsaved = false;
     return true;
 }
 
@@ -392,6 +461,19 @@ bool PlayerPrefs::Open(const std::string& path) {
             attempt = OpenFile(path);
         }
     }
+    if (attempt.outcome == Outcome::Failed && fs::is_regular_file(path, ec)) {
+        // Readable but not writable: the saved progress still loads, and every save tries the file again.
+        Attempt read = ReadOnlyFile(path);
+        if (read.outcome == Outcome::Ok) {
+            Log::Error(Str("PlayerPrefs: ", path, " cannot be written (", attempt.reason,
+                           "); the saved progress is loaded and saving will be tried again"));
+            Store& s = State();
+            s.values = std::move(read.values);
+            s.path = path;
+            s.unsaved = true;
+            return true;
+        }
+    }
     if (attempt.outcome != Outcome::Ok) {
         Log::Error(Str("PlayerPrefs: cannot use ", path, " (", attempt.reason, ")", in_memory));
         return false;
@@ -414,6 +496,11 @@ void PlayerPrefs::Close() {
     s.dirty.clear();
     s.cleared = false;
     s.path.clear();
+    s.unsaved = false;
+}
+
+bool PlayerPrefs::CannotSave() {
+    return State().unsaved;
 }
 
 const std::string& PlayerPrefs::Path() {

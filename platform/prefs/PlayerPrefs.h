@@ -25,10 +25,14 @@ public:
 
     // Loads the store file, creating it and its folders when missing. A file that is not a readable store is
     // moved aside and the store starts fresh; when the file cannot be used at all, the store runs in memory.
+    // A file that can be read but not written is loaded and saved to once it can be (see CannotSave).
     // Returns whether the store is backed by the file. Discards whatever was in memory before.
     static bool Open(const std::string& path);
     // Saves pending changes, closes the file and leaves an empty in-memory store.
     static void Close();
+    // True while the store file could be read but the last save could not be written (a read-only file or
+    // folder, a full disk): the changes are kept and every Save tries again.
+    static bool CannotSave();
     // The file in use, or empty when the store runs in memory.
     static const std::string& Path();
     // The per-user store file: $XDG_DATA_HOME/vantrel/prefs.sqlite, else ~/.local/share/vantrel/prefs.sqlite;

@@ -44,9 +44,11 @@ bool Allowed() {
         const char* first = record.data() + 6;
         const char* last = record.data() + record.size();
         auto [end, ec] = std::from_chars(first, last, when);
-        if (ec == std::errc() && end == last && first != last) {
+        int64_t since = 0;
+        // A time before 1970 was never written by us; an extreme one must not overflow the difference.
+        if (ec == std::errc() && end == last && first != last && when >= 0 &&
+            !__builtin_sub_overflow(Now(), when, &since)) {
             double hours = Settings::GetNumber("rate.later_interval_hours", RatePrompt::DefaultLaterHours);
-            int64_t since = Now() - when;
             // A clock set back before the answer would otherwise keep the prompt away for as long again.
             return since < 0 || double(since) >= hours * 3600.0;
         }

@@ -7,24 +7,24 @@
 #include <optional>
 #include <vector>
 
+#include "platform/base/ImageCheck.h"
 #include "platform/base/Log.h"
 #include "platform/content/Content.h"
 
 namespace vantrel {
 
 namespace {
-// Only the size is read here; the renderer decodes the picture.
-std::optional<glm::ivec2> PngSize(const std::vector<unsigned char>& bytes) {
-    static constexpr unsigned char Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 24 || !std::equal(Signature, Signature + 8, bytes.begin())) return std::nullopt;
-    if (bytes[12] != 'I' || bytes[13] != 'H' || bytes[14] != 'D' || bytes[15] != 'R') return std::nullopt;
-    auto be32 = [&](size_t at) {
-        return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
-               uint32_t(bytes[at + 3]);
-    };
-    uint32_t w = be32(16), h = be32(20);
-    if (w == 0 || h == 0 || w > 1u << 16 || h > 1u << 16) return std::nullopt;
-    return glm::ivec2(int(w), int(h));
+// Only the size is read here; the renderer decodes the picture. The whole chunk structure is walked, so a
+// damaged file is a placeholder from the start and never reaches the decoder.
+std::optional<glm::ivec2> PngSize(const std::vector<unsigned char>& bytes, std::string& why) {
+    const ImageCheck check =
+        CheckImage(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), kMaxSpritePixels);
+    if (!check.ok() || std::string_view(check.type) != "PNG" || check.width > 1u << 16 ||
+        check.height > 1u << 16) {
+        why = check.ok() ? "not a PNG picture" : check.error;
+        return std::nullopt;
+    }
+    return glm::ivec2(int(check.width), int(check.height));
 }
 }  // namespace
 
@@ -40,7 +40,8 @@ std::shared_ptr<const Sprite> Sprite::LoadAsset(std::string_view name) {
     sprite->name_ = std::string(name);
     sprite->path_ = relative;
     auto bytes = Content::ReadBytes(relative);
-    std::optional<glm::ivec2> size = bytes ? PngSize(*bytes) : std::nullopt;
+    std::string why = "no file";
+    std::optional<glm::ivec2> size = bytes ? PngSize(*bytes, why) : std::nullopt;
     if (size) {
         sprite->width_ = size->x;
         sprite->height_ = size->y;
@@ -48,7 +49,7 @@ std::shared_ptr<const Sprite> Sprite::LoadAsset(std::string_view name) {
         sprite->pivot_ = {float(size->x) * 0.5f, float(size->y) * 0.5f};
     } else {
         sprite->missing_ = true;
-        Log::Warning(Str("Sprite '", name, "': ", bytes ? "not a PNG picture" : "no file", " at ", key,
+        Log::Warning(Str("Sprite '", name, "': ", why, " at ", key,
                          "; drawn as a placeholder"));
     }
     cache.emplace(std::move(key), sprite);

@@ -2,6 +2,7 @@
 // A picture that images and sprite renderers draw: a content file sprites/NAME.png, or pixels made at run
 // time (a downloaded banner). A name without a file still gives a sprite, flagged missing, so a typo shows on
 // screen (the renderer draws a placeholder) while the game runs on.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,9 @@
 #include "platform/net/Http.h"
 
 namespace vantrel {
+
+// A content sprite larger than this (8192 x 8192) is refused before it is decoded.
+inline constexpr int64_t kMaxSpritePixels = int64_t(8192) * 8192;
 
 class Sprite {
 public:

@@ -156,6 +156,10 @@ TEST_F(DesktopGame, BadTimedAndScriptedRunsAreRefused) {
         {"--seconds 5 --draw-every 0", "--draw-every takes a count"},
         {"--script '" + (dir / "missing.txt").string() + "'", "cannot read script"},
         {"--script '" + (dir / "bad.txt").string() + "'", "script line 2: unknown command 'jump'"},
+        {"--script '" + dir.string() + "'", "is a folder"},
+        {"--seconds inf", "--seconds takes a number"},
+        {"--seed 4294967296", "--seed takes a whole number from 0 to 4294967295"},
+        {"--seed -1", "--seed takes a whole number"},
     };
     for (const Case& c : cases) {
         DesktopRun run = RunDesktop(dir, c.arguments);

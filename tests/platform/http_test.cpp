@@ -173,6 +173,12 @@ TEST_F(HttpTest, FailuresCarryStatusAndLogOneWarningWithTheUrl) {
     server.Route("/declared-huge", TestHttpServer::Reply(200, std::string(3 * 1024 * 1024, 'y')));
     server.Route("/to-passwd", TestHttpServer::Reply(302, "", "Location: file:///etc/passwd\r\n"));
     server.Route("/loop", TestHttpServer::Reply(302, "", "Location: /loop\r\n"));
+    // Not followed, so nothing arrived: a failure, never ok() with an empty body.
+    server.Route("/no-location", TestHttpServer::Reply(302, ""));
+    server.Route("/blank-location", TestHttpServer::Reply(301, "", "Location: \r\n"));
+    server.Route("/not-modified", TestHttpServer::Reply(304, ""));
+    server.Route("/garbage", std::string("garbage, not HTTP at all\r\n\r\n"));
+    server.Route("/bad-status", std::string("HTTP/1.1 OK\r\nConnection: close\r\n\r\nbody"));
 
     HttpOptions fast;
     fast.timeout_ms = 300;
@@ -188,6 +194,11 @@ TEST_F(HttpTest, FailuresCarryStatusAndLogOneWarningWithTheUrl) {
         {"/declared-huge", {}, 200, "larger than 2097152 bytes"},
         {"/to-passwd", {}, 302, "not http or https"},
         {"/loop", {}, 302, "redirects"},
+        {"/no-location", {}, 302, "redirect without a usable Location"},
+        {"/blank-location", {}, 301, "redirect without a usable Location"},
+        {"/not-modified", {}, 304, "HTTP status 304"},
+        {"/garbage", {}, 0, "malformed response"},
+        {"/bad-status", {}, 0, "malformed response"},
     };
     std::vector<std::shared_ptr<HttpRequest>> requests;
     for (auto& c : cases) requests.push_back(Http::GetText(server.Url(c.path), c.opts));

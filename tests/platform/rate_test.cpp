@@ -112,7 +112,8 @@ TEST_F(RatePromptTest, OneQuestionAtATimeAndOneAnswerPerQuestion) {
 }
 
 TEST_F(RatePromptTest, UnreadableRecordOrABackwardClockOffersAgain) {
-    for (const char* record : {"later:", "later:12x", "maybe"}) {
+    for (const char* record : {"later:", "later:12x", "maybe", "later:-9223372036854775808", "later:-1",
+                               "later:99999999999999999999"}) {
         PlayerPrefs::SetString(RatePrompt::PrefsKey, record);
         Log::Capture cap;
         EXPECT_TRUE(ShowAnswering(RateChoice::Later)) << record;

@@ -104,11 +104,45 @@ TEST_F(RunnerTest, BadOptionsAreRefused) {
         {"--flying-pigs", "unknown option --flying-pigs"},
         {"--mission 41", "expected a mission level from 0 to 40"},
         {"--fps zero", "--fps needs a number"},
+        // Numbers the run cannot honour: never cast into something else.
+        {"--fps nan", "--fps needs a number"},
+        {"--fps 0", "--fps takes a whole number"},
+        {"--fps 1e300", "--fps takes a whole number"},
+        {"--seconds inf", "--seconds needs a number"},
+        {"--seconds nan", "--seconds needs a number"},
+        {"--seconds 1e300", "--seconds takes seconds from 0 to 1000000"},
+        {"--seconds -1", "--seconds takes seconds"},
+        {"--seed 4294967296", "--seed takes a whole number from 0 to 4294967295"},
+        {"--seed 1e20", "--seed takes a whole number"},
+        {"--seed -1", "--seed takes a whole number"},
+        {"--seed 1.5", "--seed takes a whole number"},
     };
     for (const Case& c : cases) {
         RunResult r = Run("", c.options);
         EXPECT_EQ(r.exit_code, 2) << c.options;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.options << " -> " << r.err;
+    }
+    EXPECT_EQ(Run("dump\n", "--seed 4294967295 --fps 1000 --seconds 0").exit_code, 0);
+    // A folder opens as a stream on Linux and reads as an empty script: it must be refused instead.
+    RunResult folder = Run("", "--script " + dir.string());
+    EXPECT_EQ(folder.exit_code, 2);
+    EXPECT_NE(folder.err.find("is a folder"), std::string::npos) << folder.err;
+}
+
+TEST_F(RunnerTest, WaitsTooLongToStepAreRefused) {
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"wait 1e30\n", "usage: wait SECONDS"},
+        {"wait inf\n", "usage: wait SECONDS"},
+        {"wait nan\n", "usage: wait SECONDS"},
+        {"wait -0.5\n", "usage: wait SECONDS"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = Run(c.script);
+        EXPECT_EQ(r.exit_code, 2) << c.script;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << " -> " << r.err;
     }
 }
 

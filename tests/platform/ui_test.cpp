@@ -587,9 +587,15 @@ TEST(Input, PressesLastOneFrameAndAxesHoldPerEngine) {
 
 TEST(Sprite, MissingFileWarnsOnceAndStillGivesASprite) {
     TempContent content;
-    // The signature and header of a 64x32 PNG are all that is read.
+    // The chunk structure of a 64x32 PNG is read, never its pixels; the CRCs are not checked.
     const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
-                                 'I',  'H', 'D', 'R', 0,    0,    0,    64,   0, 0, 0, 32};
+                                 'I',  'H', 'D', 'R', 0,    0,    0,    64,   0, 0, 0, 32,
+                                 8,    6,   0,   0,   0,    0,    0,    0,    0, 0, 0, 0, 0,
+                                 'I',  'D', 'A', 'T', 0,    0,    0,    0,    0, 0, 0, 0,
+                                 'I',  'E', 'N', 'D', 0,    0,    0,    0};
+    // Ends inside a chunk that claims more bytes than there are: refused before any decoder sees it.
+    content.Write("sprites/cut.png",
+                  std::string(reinterpret_cast<const char*>(png), 33) + std::string("\0\0\1\0tRNS", 8));
     content.Write("sprites/ok.png", std::string_view(reinterpret_cast<const char*>(png), sizeof png));
     content.Write("sprites/junk.png", "not a picture");
     World world;
@@ -602,13 +608,13 @@ TEST(Sprite, MissingFileWarnsOnceAndStillGivesASprite) {
     EXPECT_EQ(ok->rect(), glm::vec4(0, 0, 64, 32));
     EXPECT_EQ(Sprite::LoadAsset("ok"), ok) << "shared";
 
-    for (const char* name : {"typo", "typo", "junk", "../escape"}) {
+    for (const char* name : {"typo", "typo", "junk", "cut", "../escape"}) {
         auto s = Sprite::LoadAsset(name);
         ASSERT_TRUE(s) << name;
         EXPECT_TRUE(s->missing()) << name;
         EXPECT_EQ(s->AssetName(), name);
     }
-    EXPECT_EQ(cap.Count(LogLevel::Warning), 3) << "one per name";
+    EXPECT_EQ(cap.Count(LogLevel::Warning), 4) << "one per name";
     EXPECT_FALSE(Sprite::LoadAsset(""));
 
     // Loaded from content, a typo is a placeholder rather than an error.
