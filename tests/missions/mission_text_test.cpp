@@ -33,13 +33,13 @@ TEST(MissionText, LinesOfTheMissionList) {
         {"Bring,Horse,99999999999,1", true, TaskAction::Bring, "Horse", 0, "1", nullptr},
         {"Bring,Horse,2147483647,1", true, TaskAction::Bring, "Horse", 2147483647, "1", nullptr},
         {"\tKill\t,a,1,1", true, TaskAction::Kill, "a", 1, "1", nullptr},
-        {"kill,Wolf,1,1", false},
-        {"Kill,Wolf,1", false},
-        {"6,Wolf,1,1", false},
-        {"-1,Wolf,1,1", false},
-        {"K ill,Wolf,1,1", false},
-        {"\r", false},
-        {"   ", false},
+        {"kill,Wolf,1,1", false, TaskAction::Eat, "", 0, "", nullptr},
+        {"Kill,Wolf,1", false, TaskAction::Eat, "", 0, "", nullptr},
+        {"6,Wolf,1,1", false, TaskAction::Eat, "", 0, "", nullptr},
+        {"-1,Wolf,1,1", false, TaskAction::Eat, "", 0, "", nullptr},
+        {"K ill,Wolf,1,1", false, TaskAction::Eat, "", 0, "", nullptr},
+        {"\r", false, TaskAction::Eat, "", 0, "", nullptr},
+        {"   ", false, TaskAction::Eat, "", 0, "", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -55,7 +55,9 @@ TEST(MissionText, LinesOfTheMissionList) {
         EXPECT_EQ(m.key, c.key);
         EXPECT_EQ(m.count, c.count);
         EXPECT_EQ(m.point_number, c.point);
-        if (c.caption) EXPECT_EQ(m.Caption(), c.caption);
+        if (c.caption) {
+            EXPECT_EQ(m.Caption(), c.caption);
+        }
     }
 }
 
