@@ -1,6 +1,5 @@
 #include "creatures/BreakableObject.h"
 
-#include "core/MainConroller.h"
 #include "core/Sounder.h"
 #include "missions/TaskController.h"
 #include "platform/content/ComponentRegistry.h"
@@ -42,8 +41,7 @@ void BreakableObject::IncrementQuestItem() {
     Food item;
     item.enable_to_eat = true;
     item.task_keys = {taskKey};
-    MainConroller* game = MainConroller::Instance.get();
-    if (game && game->task_controller) game->task_controller->ItemEated(item);
+    if (TaskController* missions = TaskController::Current()) missions->ItemEated(item);
 }
 
 }  // namespace vantrel

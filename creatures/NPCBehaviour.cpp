@@ -1,13 +1,9 @@
 #include "creatures/NPCBehaviour.h"
-#include "missions/TaskController.h"
-
-#include "core/MainConroller.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/InGamePopup.h"
-#include "core/MainConroller.h"
 #include "core/MonoPull.h"
 #include "core/Sounder.h"
 #include "creatures/Heading.h"
@@ -417,8 +413,7 @@ bool NPCBehaviour::CountsAsBite() const {
     // Without keys no mission can name it, so there is nothing to ask.
     if (task_keys.empty()) return false;
     // The mission controller answers for task_keys[0], and counts the bite itself.
-    MainConroller* game = MainConroller::Instance.get();
-    TaskController* missions = game ? game->task_controller.get() : nullptr;
+    TaskController* missions = TaskController::Current();
     return missions && missions->IsBit(task_keys.front());
 }
 

@@ -1,6 +1,5 @@
 #include "missions/QuestItem.h"
 
-#include "core/MainConroller.h"
 #include "creatures/BotController.h"
 #include "creatures/NPCBehaviour.h"
 #include "creatures/PlacedNPC.h"
@@ -13,19 +12,11 @@ namespace vantrel {
 
 VANTREL_COMPONENT(QuestItem);
 
-namespace {
-TaskController* Missions() {
-    MainConroller* game = MainConroller::Instance.get();
-    if (game && game->task_controller) return game->task_controller.get();
-    return TaskController::Instance.get();
-}
-}  // namespace
-
 void QuestItem::Start() {
     if (Food* food = GetComponent<Food>()) {
         Ref<GameObject> self = &gameObject();
         subscriptions += food->OnEat.Subscribe([self](Food& eaten) {
-            if (TaskController* missions = Missions()) missions->ItemEated(eaten);
+            if (TaskController* missions = TaskController::Current()) missions->ItemEated(eaten);
             if (self) Destroy(self.get());
         });
     }

@@ -102,7 +102,8 @@ void SetObjActiveOnLevel::TeleportFollowNPC() {
     FollwingAnimals* follower = c ? c->GetComponentInChildren<FollwingAnimals>() : nullptr;
     PlayerController* player = PlayerController::Instance.get();
     if (!follower || !player) return;
-    float radius = TaskController::Instance ? TaskController::Instance->Current_task().radius : 0;
+    TaskController* missions = TaskController::Current();
+    float radius = missions ? missions->Current_task().radius : 0;
     glm::vec3 at = player->transform().position();
     follower->transform().SetPosition(at + glm::vec3(0, 0, 2 * radius));
     follower->transform().LookAt(at);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/MainConroller.h"
 #include "creatures/BotController.h"
 #include "creatures/NPCBehaviour.h"
 #include "missions/SetObjActiveOnLevel.h"
@@ -38,6 +39,12 @@ void TaskController::Visit(Fields& f) {
 }
 
 void TaskController::Awake() { Instance = this; }
+
+TaskController* TaskController::Current() {
+    MainConroller* game = MainConroller::Instance.get();
+    if (game && game->task_controller) return game->task_controller.get();
+    return Instance.get();
+}
 
 void TaskController::Init() {
     Instance = this;

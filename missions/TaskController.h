@@ -26,6 +26,8 @@ class SetObjActiveOnLevel;
 class TaskController : public Behaviour {
 public:
     static inline Ref<TaskController> Instance;
+    // The game-scene controller's mission controller, else the last one created.
+    static TaskController* Current();
 
     Event<> OnComplete;
     Task current_task;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/MainConroller.h"
 #include "core/StaticData.h"
 #include "missions/TaskController.h"
 #include "platform/content/ComponentRegistry.h"
@@ -61,9 +60,7 @@ void Timer::ShowNumber(float value) {
 }
 
 void Timer::OnTimeRunOut() {
-    MainConroller* game = MainConroller::Instance.get();
-    TaskController* missions = game && game->task_controller ? game->task_controller.get() : TaskController::Instance.get();
-    if (missions) missions->CompleteMission();
+    if (TaskController* missions = TaskController::Current()) missions->CompleteMission();
 }
 
 }  // namespace vantrel

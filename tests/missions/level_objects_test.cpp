@@ -218,6 +218,31 @@ TEST_F(LevelObjects, AReachTaskCompletesOnEntryOnlyWithNothingLeftToCount) {
     EXPECT_FALSE(tc.IsBit("Wolf")) << "no bite outside a bite task";
 }
 
+TEST_F(LevelObjects, ABrokenCrateCountsForAnEatTaskWithItsKey) {
+    LoadAt(1, R"({"name": "TaskController", "components": [{"type": "TaskController", "tasks": [{},
+          {"description": "[1] Break two crates", "action_req": "Eat", "task_keys_values": [{"task_key": "Crate", "value": 2}]}]}]},
+        {"name": "Crate", "position": [10, 0.5, 0], "components": [{"type": "BoxCollider"},
+          {"type": "SphereCollider", "is_trigger": true, "radius": 1.5}, {"type": "BreakableObject", "taskKey": "Crate"}]},
+        {"name": "Barrel", "position": [-10, 0.5, 0], "components": [{"type": "BoxCollider"},
+          {"type": "SphereCollider", "is_trigger": true, "radius": 1.5}, {"type": "BreakableObject", "taskKey": "Barrel"}]},
+        {"name": "Player", "tag": "Player", "position": [0, 0.5, 0], "components": [{"type": "Rigidbody", "is_kinematic": true},
+          {"type": "SphereCollider", "radius": 0.5}]})");
+    TaskController& tc = *Get("TaskController").GetComponent<TaskController>();
+    tc.SetTask(1);
+    GameObject& player = Get("Player");
+    player.transform().SetPosition({-10, 0.5, 1});
+    world->RunFrames(3);
+    EXPECT_EQ(tc.Current_task().task_keys_values[0].value, 2) << "a barrel is no crate";
+    player.transform().SetPosition({10, 0.5, 1});
+    world->RunFrames(3);
+    EXPECT_EQ(tc.Current_task().task_keys_values[0].value, 1);
+    player.transform().SetPosition({0, 0.5, 0});
+    world->RunFrames(3);
+    player.transform().SetPosition({10, 0.5, 1});
+    world->RunFrames(3);
+    EXPECT_EQ(tc.Current_task().task_keys_values[0].value, 1) << "a crate breaks once";
+}
+
 class RadarTest : public LevelObjects {
 protected:
     // A radar with four dots (entry 0 the marker), the player at the origin and the given animals.
