@@ -64,8 +64,7 @@ public:
     void AfterUpdate(float dt) override {
         if (!(dt > 0)) return;
         // Animators enabled during the pass start next frame; those removed are skipped.
-        TrackedListBase::Walk walk(animators_);
-        for (Animator* a : animators_) a->Advance(dt);
+        animators_.ForEach([dt](Animator* a) { a->Advance(dt); });
     }
 
 private:
