@@ -20,6 +20,7 @@ run() {
 run python3 tools/make_world.py --content "$out"
 run python3 tools/make_enemies.py --content "$out"
 run python3 tools/make_cast.py --content "$out"
+run python3 tools/make_allies.py --content "$out"
 run python3 tools/make_creature_content.py --content "$out"
 run python3 tools/make_player_content.py --content "$out"
 run python3 tools/make_hud.py --content "$out"
