@@ -218,6 +218,19 @@ void PlayerController::Update() {
     joystic_value = {Input::GetAxis("Horizontal"), Input::GetAxis("Vertical")};
     Rotation();
     CalculateRotationInertia();
+    KeepPreyInView();
+}
+
+void PlayerController::KeepPreyInView() {
+    if (!camera) return;
+    if (!camera_follow) camera_follow = camera->GetComponent<CameraFollow>();
+    if (!camera_follow) return;
+    IInterractable* prey = TailTarget();
+    Component* body = prey ? prey->GetMB() : nullptr;
+    if (body)
+        camera_follow->SetFocus(body->transform().position());
+    else
+        camera_follow->SetFocus(std::nullopt);
 }
 
 void PlayerController::Rotation() {

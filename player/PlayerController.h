@@ -21,6 +21,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraFollow.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Button.h"
@@ -174,6 +175,8 @@ public:
     const InterractableList& Enemies();
     // What the tail attack bites: the most recently entered enemy of the near list; null when none.
     IInterractable* TailTarget();
+    // Tells the follow camera about prey within reach of the tail, so it stays on screen.
+    void KeepPreyInView();
     // What a fireball is aimed at: the most recently entered enemy of the enemy list; null when none.
     IInterractable* FireballTarget();
     // The damage of one bite, doubled now and then from player level 21.
@@ -219,6 +222,7 @@ private:
     Ref<Rigidbody> rb;
     // The vantrel's solid shape, kept out of the ground by KeptOutOfGround.
     Ref<Collider> body_shape;
+    Ref<CameraFollow> camera_follow;
     glm::vec2 joystic_value{0.0f};
     float motionSpeed = 0;
     // x: turning, degrees per frame; y: forward, distance per physics step.

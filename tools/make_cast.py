@@ -160,15 +160,30 @@ QUADRUPEDS = {
     "Boar": {"length": 1.4, "width": 0.65, "height": 0.72, "leg": 0.35, "leg_thick": 0.13, "color": "#5a4032",
              "foot_color": "#1f1712", "neck_rise": 0.0, "body_extras": boar_back,
              "head": boar_head, "tail": long_tail("#3a271e", angle=20, length=0.3, thick=0.05)},
-    "Bear": {"length": 2.0, "width": 1.0, "height": 1.05, "leg": 0.6, "leg_thick": 0.3, "color": "#5b3a24",
+    "Bear": {"size": 1.3, "length": 2.0, "width": 1.0, "height": 1.05, "leg": 0.6, "leg_thick": 0.3, "color": "#5b3a24",
              "foot_color": "#2f1e12", "neck_rise": 0.12, "body_extras": bear_back,
              "head": bear_head, "tail": lambda: [mesh("Stub", "Sphere", [0, 0, -0.05], [0.2, 0.2, 0.2], "#4a2f1c")]},
 }
 
 
+def grown(node, k):
+    """The same part tree k times larger: positions and sizes scale, angles stay."""
+    out = dict(node)
+    out["position"] = r3([v * k for v in node["position"]])
+    if "scale" in node:
+        out["scale"] = r3([v * k for v in node["scale"]])
+    if "children" in node:
+        out["children"] = [grown(c, k) for c in node["children"]]
+    return out
+
+
 def quadruped_rig(kind):
     p = QUADRUPEDS[kind]
-    return p["width"] / 2, quadruped(p)
+    k = p.get("size", 1.0)
+    parts = quadruped(p)
+    if k != 1.0:
+        parts = [grown(part, k) for part in parts]
+    return p["width"] / 2 * k, parts
 
 
 def snake_rig():
@@ -553,7 +568,7 @@ KINDS = [
      dict(reward=20, mobility=0.4, rotation_speed=4, walk_speed=1.2, min_state_time=2, max_state_time=6,
           dash_speed=6, attack_cd=1.8, attack_range=2.2, calm_down_distance=25, damage=10, max_hp=70, mass=50,
           food=(40, 15))),
-    ("Bear", "bear", "npc_predator", lambda: quadruped_rig("Bear"), (0.75, 2.4, 0.75, "Z"),
+    ("Bear", "bear", "npc_predator", lambda: quadruped_rig("Bear"), (0.98, 3.1, 0.98, "Z"),
      dict(agressive=True, reward=60, mobility=0.35, rotation_speed=3, walk_speed=1.4, min_state_time=3,
           max_state_time=8, dash_speed=7.5, attack_cd=2.2, attack_range=3.0, calm_down_distance=40, damage=20,
           max_hp=160, distanceAgressive=400, mass=150, food=(80, 25))),
@@ -591,6 +606,15 @@ def model_height(node, base=0.0):
     for child in node.get("children", []):
         top = max(top, model_height(child, y))
     return top
+
+
+# Soft ground and rock: what a shadow lies on.
+GROUND_MASK = (1 << 12) | (1 << 23)
+
+
+def shadow_radius(radius, height, axis):
+    """About the creature's footprint: its girth, or half its length for the long ones."""
+    return round(max(radius * 1.3, (height * 0.42 if axis == "Z" else radius * 1.6)), 2)
 
 
 def template(name, sound, controller_name, rig, collider, tuning):
@@ -632,7 +656,8 @@ def template(name, sound, controller_name, rig, collider, tuning):
              "constraints": {"freeze_rotation_x": True, "freeze_rotation_y": True, "freeze_rotation_z": True}},
             {"type": "CapsuleCollider", "direction": axis, "radius": radius, "height": height, "center": centre},
             {"type": "SphereCollider", "is_trigger": True, "radius": trigger, "center": centre},
-            npc],
+            npc,
+            {"type": "BlobShadow", "radius": shadow_radius(radius, height, axis), "ground_mask": GROUND_MASK}],
         "children": [
             {"id": "model", "name": "Model",
              "components": [{"type": "Animator", "controller": controller_name}, {"type": "AnimationEventRef"}],

@@ -11,7 +11,8 @@ Ground kinds and physics layers (the game tells ground apart only by layer):
   layer 12 "soft ground": meadow, forest floor, shore and the lake and river beds. Every walker counts it as
     ground (allies only count this one) and grazing animals spawn on it.
   layer 23 "rock": the rock crust over crags and mountain slopes, and every tree, boulder and building. Fireballs
-    stop on it, the player stands on it, predators spawn on it.
+    stop on it, the player stands on it, predators spawn on the rock crust. Trees, boulders and buildings carry
+    NoSpawnGround, so the population never puts a creature on a roof, a canopy or a boulder.
 The ground is one height grid cut into tiles, each a TerrainCollider + TerrainRenderer on layer 12. Rock and
 forest floor are drawn (and rock collides) as "crust" tiles over the same grid: raised a little where the kind
 is, sunk under the ground elsewhere, so a kind needs no colour of its own in the ground's height bands and a
@@ -31,6 +32,7 @@ RIVER_BANK = 0.2  # rise per metre of the river's banks
 ROCK_RAISE, ROCK_SINK = 0.35, 1.2
 FOREST_RAISE, FOREST_SINK = 0.12, 0.8
 GROUND_LAYER, ROCK_LAYER, WATER_LAYER = 12, 23, 4
+NO_SPAWN = {"type": "NoSpawnGround"}
 
 GROUND_BANDS = [(-100, "#9a9170"), (-0.35, "#c9ba86"), (0.25, "#d8c894"), (0.8, "#8ab05d"), (2.2, "#82aa58"),
                 (3.4, "#87ad5b"), (4.6, "#7ca454"), (5.8, "#81a757"), (7.2, "#769f51"), (8.8, "#7ba254"),
@@ -840,7 +842,8 @@ def build(gen):
             {"type": "MeshRenderer", "model": "world_fence"},
             {"type": "BoxCollider", "center": [0, 0.6, 0], "size": [10, 1.2, 0.2]}]))
     buildings.append(obj("Fences", children=fences))
-    buildings = obj("Buildings", children=buildings)
+    # Solid scenery shares the rock's layer, so everything stands on it, but no creature spawns on it.
+    buildings = obj("Buildings", children=buildings, components=[NO_SPAWN])
 
     # Food and water for the player: the farm's orchard, berry bushes at forest edges and in meadows, mushrooms
     # under the trees, barrels by every house.
@@ -850,7 +853,7 @@ def build(gen):
         foods.append(obj(f"AppleTree_{n}", layer=ROCK_LAYER, position=[x, H(x, z) - 0.1, z], rotation=[0, rng.random() * 360, 0], components=[
             {"type": "MeshRenderer", "model": "world_apple_tree"},
             {"type": "CapsuleCollider", "radius": 0.5, "height": 4.5, "center": [0, 2.25, 0]},
-            food("FoodEndless", [("hunger", 8), ("health", 2)])]))
+            food("FoodEndless", [("hunger", 8), ("health", 2)]), NO_SPAWN]))
         gen.occupy(x, z, 3)
     apples = 0
     for n in range(40):
@@ -947,7 +950,7 @@ def build(gen):
                           position=[-gen.half + key[0] * tile_m, 0, -gen.half + key[1] * tile_m],
                           components=[{"type": "MeshRenderer", "model": f"world_trees_{name}"}],
                           children=chunk_colliders.get(key, [])))
-    forest = obj("Forest", children=forest)
+    forest = obj("Forest", children=forest, components=[NO_SPAWN])
 
     # Wild food.
     bushes = mushrooms = 0
@@ -1013,7 +1016,7 @@ def build(gen):
             {"type": "BoxCollider", "center": [0, round(half[1], 2), 0],
              "size": [round(half[0] * 1.7, 2), round(half[1] * 2, 2), round(half[2] * 1.7, 2)]}]))
         gen.occupy(x, z, scale * 1.1)
-    rocks = obj("Rocks", children=rocks)
+    rocks = obj("Rocks", children=rocks, components=[NO_SPAWN])
 
     # Clouds to fly among.
     clouds = []

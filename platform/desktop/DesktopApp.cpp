@@ -165,6 +165,7 @@ int DesktopApp::Run() {
 
         glm::ivec2 drawable = window.DrawableSize();
         EventSystem::SetScreenSize(glm::vec2(drawable));
+        if (const auto& in = options_.safe_area) EventSystem::SetSafeInsets((*in)[0], (*in)[1], (*in)[2], (*in)[3]);
         FILE* dump_file = nullptr;
         if (!options_.dump.empty() && !(dump_file = std::fopen(options_.dump.c_str(), "w"))) {
             Log::Error(Str("Cannot write the dump file ", options_.dump));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/headless/Runner.h"
 #include "platform/headless/RunnerOptions.h"
 
 namespace vantrel {
@@ -41,7 +42,8 @@ std::string DesktopOptions::Usage() {
            "  --seconds S            quit once the game's clock reaches S seconds\n"
            "  --script FILE          play a runner script (as vantrel-headless --script)\n"
            "  --dump FILE            the script's state dumps, and one at the end (default stdout)\n"
-           "  --draw-every N         draw only every Nth frame (and those with a screenshot)\n" +
+           "  --draw-every N         draw only every Nth frame (and those with a screenshot)\n"
+           "  --safe-area L,T,R,B    insets of the screen's safe area in pixels, as a notch leaves\n" +
            RunnerOptions::Help() +
            "  (with any of --frames, --seconds, --screenshot-at, --script the clock steps 1/60 s a frame)\n"
            "keys: WASD or arrows move, R/F or PageUp/PageDown fly up/down, Space jump, J attack, K "
@@ -97,6 +99,13 @@ std::optional<DesktopOptions> DesktopOptions::Parse(int argc, const char* const*
                 return std::nullopt;
             }
             o.seed = seed;
+        } else if (a == "--safe-area") {
+            if (!value(v)) return std::nullopt;
+            o.safe_area = ParseInsets(std::string(v));
+            if (!o.safe_area) {
+                error = "--safe-area takes four insets in pixels, L,T,R,B (each 0 to 16384)";
+                return std::nullopt;
+            }
         } else if (a == "--draw-every") {
             if (!value(v)) return std::nullopt;
             if (!Number<int>(v, o.draw_every, 1, 1000)) {

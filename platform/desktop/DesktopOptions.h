@@ -1,5 +1,6 @@
 #pragma once
 // The desktop game's command line.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ struct DesktopOptions {
     // With a fixed clock, only every Nth frame is drawn (and every frame that takes a screenshot): the game
     // runs the same, faster where drawing is slow (a software renderer).
     int draw_every = 1;
+    // Safe-area insets in pixels (left, top, right, bottom), as a phone with a notch would report them.
+    std::optional<std::array<float, 4>> safe_area;
     // Options the game adds to the runner (--mission N), with their values, applied before the scene loads.
     std::vector<std::pair<const RunnerOptions*, std::string>> extra;
     bool help = false;

@@ -1,5 +1,7 @@
 #include "platform/headless/Runner.h"
 
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include "platform/headless/StateDumper.h"
 #include "platform/headless/World.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/EventSystem.h"
 
 namespace vantrel {
 
@@ -30,8 +33,34 @@ struct Options {
     std::string script;
     std::string dump;
     std::optional<bool> development_build;
+    // The screen the HUD lays out on; the UI's own default when not given.
+    double width = 0, height = 0;
+    std::string safe_area;
     std::vector<std::pair<const RunnerOptions*, std::string>> extra;
 };
+
+}  // namespace
+
+std::optional<std::array<float, 4>> ParseInsets(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    std::array<float, 4> out{};
+    const char* p = text.c_str();
+    for (int i = 0; i < 4; ++i) {
+        char* end = nullptr;
+        double v = std::strtod(p, &end);
+        if (end == p || !std::isfinite(v) || v < 0 || v > 16384) return std::nullopt;
+        out[size_t(i)] = float(v);
+        p = end;
+        if (i < 3) {
+            if (*p != ',') return std::nullopt;
+            ++p;
+        }
+    }
+    if (*p) return std::nullopt;
+    return out;
+}
+
+namespace {
 
 void Usage(FILE* to) {
     std::fprintf(to,
@@ -46,6 +75,8 @@ void Usage(FILE* to) {
                  "  --dump FILE      JSON state dumps, one per line (default stdout)\n"
                  "  --release        run as a release build (default: a development build)\n"
                  "  --dev            run as a development build\n"
+                 "  --width W --height H  screen size in pixels the HUD lays out on (default 1920x1080)\n"
+                 "  --safe-area L,T,R,B   insets of the screen's safe area in pixels (default none)\n"
                  "%s",
                  RunnerOptions::Help().c_str());
 }
@@ -82,6 +113,9 @@ bool ParseArgs(int argc, char** argv, Options& o, int& exit_code) {
         else if (a == "--prefs") ok = value(o.prefs);
         else if (a == "--script") ok = value(o.script);
         else if (a == "--dump") ok = value(o.dump);
+        else if (a == "--width") ok = number(o.width) && o.width >= 1 && o.width <= 16384;
+        else if (a == "--height") ok = number(o.height) && o.height >= 1 && o.height <= 16384;
+        else if (a == "--safe-area") ok = value(o.safe_area) && ParseInsets(o.safe_area).has_value();
         else if (a == "--release") o.development_build = false;
         else if (a == "--dev") o.development_build = true;
         else if (const RunnerOptions* extra = RunnerOptions::Find(a)) {
@@ -146,6 +180,11 @@ int RunHeadless(int argc, char** argv) {
     {
         StateDumper dumper(out);
         World world(o.world);
+        if (o.width > 0 || o.height > 0) {
+            glm::vec2 size = EventSystem::ScreenSize();
+            EventSystem::SetScreenSize({o.width > 0 ? float(o.width) : size.x, o.height > 0 ? float(o.height) : size.y});
+        }
+        if (auto insets = ParseInsets(o.safe_area)) EventSystem::SetSafeInsets((*insets)[0], (*insets)[1], (*insets)[2], (*insets)[3]);
         // The runner is a developer's tool: a development build unless told otherwise.
         RunnerControls::Configure(o.development_build.value_or(true));
         for (auto& [option, v] : o.extra) {

@@ -12,12 +12,25 @@
 
 namespace vantrel {
 
+class BlobShadow;
 class Camera;
 class Light;
 class MeshRenderer;
 class ParticleSystem;
 class RenderSettings;
 class TerrainRenderer;
+
+// Draw calls and triangles: the last frame's, and totals over every frame drawn.
+struct RenderStats {
+    int draws = 0;
+    long long triangles = 0;
+    long long frames = 0;
+    long long total_draws = 0;
+    long long total_triangles = 0;
+    int max_draws = 0;
+    long long max_triangles = 0;
+    void Frame(int frame_draws, long long frame_triangles);
+};
 
 class RenderSystem : public EngineSystem {
 public:
@@ -31,6 +44,9 @@ public:
     std::vector<MeshRenderer*> mesh_renderers;
     std::vector<TerrainRenderer*> terrains;
     std::vector<ParticleSystem*> particle_systems;
+    std::vector<BlobShadow*> blob_shadows;
+    // What the last drawn frame cost, written by the backend that draws (nothing headless).
+    RenderStats stats;
     // In force while no RenderSettings is live.
     RenderEnvironment default_environment;
 };
