@@ -349,6 +349,7 @@ void PlayerController::AirMotion(float speed) {
     // With the stick released the vantrel glides on what is left of its inertia.
     if (speed == 0) speed = inertia.y;
     if (anim) anim->SetBool(kIsGrounded, false);
+    LookFloat("Climb", playerHeight ? playerHeight->Value() : 0.0f);
     if (playerMotionAudioSource) playerMotionAudioSource->mute = true;
     if (playerAirMotionAudioSource) {
         playerAirMotionAudioSource->mute = false;
@@ -446,6 +447,7 @@ void PlayerController::DeathCheck(StatType type, int val) {
 void PlayerController::TakeDamege(int dmg, NPCBehaviour* sender) {
     if (!initialised) return;
     stats.AddValue(StatType::health, Negated(dmg));
+    if (dmg > 0 && !dead) LookTrigger("Hit");
     if (stats[StatType::health] <= 0) Death();
     if (sender) OnAttackEnemy.Invoke(*sender);
     if (damage_popup) damage_popup->Show();
@@ -466,6 +468,12 @@ void PlayerController::Death() {
     // Several blows can land in the frame of death; the game ends once, with one advert.
     if (dead) return;
     dead = true;
+    LookBool("Dead", true);
+    // The lose screen stops the clock at once; the fall plays on through the pause.
+    if (anim && anim->HasState("Death")) {
+        anim->unscaled_time = true;
+        anim->Play("Death");
+    }
     // The flight loop too: a source plays on through the pause.
     MuteMotionSounds();
     if (MainConroller* controller = MainConroller::Instance.get()) {
@@ -473,6 +481,17 @@ void PlayerController::Death() {
         controller->Pause();
         controller->ShowInterstitial();
     }
+}
+
+// Parameters only the look reads: a controller without them (a test's, an older one) is left alone.
+void PlayerController::LookTrigger(std::string_view name) {
+    if (anim && anim->HasParameter(name)) anim->SetTrigger(name);
+}
+void PlayerController::LookBool(std::string_view name, bool value) {
+    if (anim && anim->HasParameter(name)) anim->SetBool(name, value);
+}
+void PlayerController::LookFloat(std::string_view name, float value) {
+    if (anim && anim->HasParameter(name)) anim->SetFloat(name, value);
 }
 
 void PlayerController::PlaySound(const Asset<AudioClip>& clip) const {
@@ -519,6 +538,7 @@ void PlayerController::InstantiateFireball() {
     if (!initialised) return;
     IInterractable* target = FireballTarget();
     PlaySound(attack_snd);
+    LookTrigger("Cast");
     GameObject* made = ReadyFireball();
     if (Fireball* shot = made ? made->GetComponent<Fireball>() : nullptr) {
         // Aimed at an enemy it keeps the template's damage; thrown ahead it carries fireballDamage.
@@ -667,6 +687,7 @@ void PlayerController::Eat() {
         case FoodType::FoodEndless:
             break;
     }
+    LookBool("Drinking", type == FoodType::WaterSingle || type == FoodType::WaterEndless);
     if (anim) anim->SetTrigger("Event");
 
     // Another food in reach keeps the button up, showing what the next press eats; an endless water source

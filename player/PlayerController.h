@@ -177,6 +177,9 @@ public:
     IInterractable* TailTarget();
     // Tells the follow camera about prey within reach of the tail, so it stays on screen.
     void KeepPreyInView();
+    void LookTrigger(std::string_view name);
+    void LookBool(std::string_view name, bool value);
+    void LookFloat(std::string_view name, float value);
     // What a fireball is aimed at: the most recently entered enemy of the enemy list; null when none.
     IInterractable* FireballTarget();
     // The damage of one bite, doubled now and then from player level 21.
