@@ -1,10 +1,12 @@
 // The runner's dump sections of the game shell: the progress store, and what the HUD shows.
+#include "core/GameDump.h"
+
 #include <cmath>
 #include <vector>
 
 #include "core/MainConroller.h"
 #include "core/StaticData.h"
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/PointerHandlers.h"
@@ -12,7 +14,7 @@
 
 namespace vantrel {
 
-VANTREL_DUMP_SECTION(progress) {
+static void WriteProgress(Json& section) {
     Json stat_levels = Json::object();
     for (StatType type : AllStatTypes) {
         auto it = StaticData::StatLevels.find(type);
@@ -54,7 +56,7 @@ Json ShownControls() {
 }  // namespace
 
 // Null outside the game scene.
-VANTREL_DUMP_SECTION(hud) {
+static void WriteHud(Json& section) {
     MainConroller* controller = MainConroller::Instance.get();
     if (!controller) return;
     Json popup = {{"active", false}, {"text", ""}};
@@ -65,6 +67,11 @@ VANTREL_DUMP_SECTION(hud) {
     section = Json{{"gold", controller->gold ? Json(controller->gold->text) : Json()},
                    {"popup", popup},
                    {"controls", ShownControls()}};
+}
+
+void AddGameDumpSections(DumpSections& dumps) {
+    dumps.Add("progress", WriteProgress);
+    dumps.Add("hud", WriteHud);
 }
 
 }  // namespace vantrel

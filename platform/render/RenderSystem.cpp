@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/render/ParticleSystem.h"
-#include "platform/scene/EngineLocal.h"
+#include "platform/scene/Engine.h"
 
 namespace vantrel {
 
@@ -18,8 +18,7 @@ void RenderStats::Frame(int frame_draws, long long frame_triangles) {
 }
 
 RenderSystem& RenderSystem::Get() {
-    static EngineLocal<RenderSystem> local;
-    return local.Get();
+    return Engine::CurrentSystem<RenderSystem>();
 }
 
 void RenderSystem::AfterLateUpdate(float dt) {

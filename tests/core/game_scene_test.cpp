@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "app/GameAutomation.h"
 #include "core/MainConroller.h"
 #include "core/MonoPull.h"
 #include "core/Sounder.h"
 #include "core/StaticData.h"
 #include "platform/base/Log.h"
-#include "platform/headless/DumpSections.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/system/Application.h"
@@ -38,7 +38,7 @@ protected:
     }
     static Json Dump() {
         Json dump;
-        DumpSections::WriteAll(dump);
+        GameAutomation().dumps.WriteAll(dump);
         return dump;
     }
 };
