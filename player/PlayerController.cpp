@@ -19,6 +19,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/EffectPlayer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 
@@ -30,6 +31,9 @@ namespace {
 
 constexpr int kIsGrounded = Animator::StringToHash("IsGrounded");
 constexpr int kSpeed = Animator::StringToHash("Speed");
+
+// Seconds in the air before touching down raises dust; a step over a seam between two grounds does not.
+constexpr double LandingDustAirTime = 0.35;
 
 // Inertia is compared after rounding to two decimals, halves to even.
 double RoundedToHundredths(float v) {
@@ -359,6 +363,10 @@ void PlayerController::AirMotion(float speed) {
 }
 
 void PlayerController::SetIsGrounded(bool grounded) {
+    if (grounded && !isGrounded && airborne_since >= 0 && Time::time() - airborne_since >= LandingDustAirTime &&
+        trans)
+        EffectPlayer::Play("LandingDust", trans->position());
+    if (!grounded && isGrounded) airborne_since = Time::time();
     isGrounded = grounded;
     GroundStateChanged.Invoke(grounded);
 }
@@ -687,7 +695,11 @@ void PlayerController::Eat() {
         case FoodType::FoodEndless:
             break;
     }
-    LookBool("Drinking", type == FoodType::WaterSingle || type == FoodType::WaterEndless);
+    const bool water = type == FoodType::WaterSingle || type == FoodType::WaterEndless;
+    LookBool("Drinking", water);
+    // At the beak, whatever the size of the lake or the tree it came from.
+    const glm::vec3 beak = trans->position() + trans->forward() * 0.9f + glm::vec3(0, 0.3f, 0);
+    EffectPlayer::Play(water ? "DrinkSplash" : "EatBurst", beak);
     if (anim) anim->SetTrigger("Event");
 
     // Another food in reach keeps the button up, showing what the next press eats; an endless water source

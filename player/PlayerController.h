@@ -242,6 +242,8 @@ private:
     bool casting = false;
     bool initialised = false;
     bool dead = false;
+    // When the vantrel last left the ground, for the dust of a real landing (not a step over a seam).
+    double airborne_since = -1;
     bool reported_no_fireball = false;
     // The fireballs this vantrel has made: each hides after its flight and is cast again, so steady play
     // builds no objects.

@@ -33,6 +33,8 @@ ROCK_RAISE, ROCK_SINK = 0.35, 1.2
 FOREST_RAISE, FOREST_SINK = 0.12, 0.8
 GROUND_LAYER, ROCK_LAYER, WATER_LAYER = 12, 23, 4
 NO_SPAWN = {"type": "NoSpawnGround"}
+# A single apple or mushroom goes when eaten and grows back a while later.
+REGROWS = {"type": "FoodRespawn", "respawn_time": 90}
 
 GROUND_BANDS = [(-100, "#9a9170"), (-0.35, "#c9ba86"), (0.25, "#d8c894"), (0.8, "#8ab05d"), (2.2, "#82aa58"),
                 (3.4, "#87ad5b"), (4.6, "#7ca454"), (5.8, "#81a757"), (7.2, "#769f51"), (8.8, "#7ba254"),
@@ -729,14 +731,22 @@ def bridge_model(length, width, deck):
 
 
 def cloud_model(rng):
+    """A cumulus: a flat, shaded base of wide puffs, heaped white puffs on it and a crown in the middle, so it
+    reads as a cloud from below and from the side."""
     parts = []
-    for _ in range(4 + int(rng.random() * 4)):
-        dx, dz = (rng.random() - 0.5) * 26, (rng.random() - 0.5) * 12
-        s = 7 + rng.random() * 8
-        parts.append(part("Sphere", (dx, (rng.random() - 0.2) * 3, dz), (s * 1.3, s * 0.75, s), "#ffffff",
-                          [0, rng.random() * 360, 0], 8))
+    for _ in range(3 + int(rng.random() * 2)):
+        s = 8 + rng.random() * 4
+        parts.append(part("Sphere", ((rng.random() - 0.5) * 24, 0, (rng.random() - 0.5) * 10),
+                          (s * 1.7, s * 0.42, s * 1.15), "#dfe5ee", [0, rng.random() * 360, 0], 10))
+    for _ in range(4 + int(rng.random() * 3)):
+        s = 7 + rng.random() * 5
+        parts.append(part("Sphere", ((rng.random() - 0.5) * 18, s * 0.35, (rng.random() - 0.5) * 8),
+                          (s, s * 0.8, s), "#ffffff", [0, rng.random() * 360, 0], 10))
+    for _ in range(1 + int(rng.random() * 2)):
+        s = 8 + rng.random() * 3
+        parts.append(part("Sphere", ((rng.random() - 0.5) * 8, 5 + rng.random() * 3, (rng.random() - 0.5) * 4),
+                          (s, s * 0.85, s), "#ffffff", None, 10))
     return {"parts": parts}
-
 
 
 def build(gen):
@@ -866,7 +876,7 @@ def build(gen):
         foods.append(obj(f"Apple_{apples:02d}", position=[x, H(x, z), z], rotation=[0, rng.random() * 360, 0], components=[
             {"type": "MeshRenderer", "model": "world_apple"},
             {"type": "SphereCollider", "is_trigger": True, "radius": 0.35, "center": [0, 0.2, 0]},
-            food("FoodSingle", [("hunger", 20), ("health", 5)])]))
+            food("FoodSingle", [("hunger", 20), ("health", 5)]), REGROWS]))
         gen.occupy(x, z, 0.6)
         apples += 1
 
@@ -969,7 +979,7 @@ def build(gen):
             foods.append(obj(f"Mushroom_{mushrooms:02d}", position=[x, y, z], rotation=[0, rng.random() * 360, 0], components=[
                 {"type": "MeshRenderer", "model": "world_mushroom"},
                 {"type": "SphereCollider", "is_trigger": True, "radius": 0.45, "center": [0, 0.25, 0]},
-                food("FoodSingle", [("hunger", 12), ("health", 4)])]))
+                food("FoodSingle", [("hunger", 12), ("health", 4)]), REGROWS]))
             gen.occupy(x, z, 1.5)
             mushrooms += 1
         elif not is_forest and bushes < 70 and (edge or rng.random() < 0.3) and gen.free(x, z, 3):
@@ -1023,8 +1033,8 @@ def build(gen):
     for n in range(16):
         models[f"world_cloud_{n % 4}"] = models.get(f"world_cloud_{n % 4}") or cloud_model(rng)
         x, z = rng.random() * gen.size * 0.9 - gen.half * 0.9, rng.random() * gen.size * 0.9 - gen.half * 0.9
-        clouds.append(obj(f"Cloud_{n:02d}", position=[x, 150 + rng.random() * 50, z], rotation=[0, rng.random() * 360, 0],
-                          components=[{"type": "MeshRenderer", "model": f"world_cloud_{n % 4}", "color": "#ffffffe0"}]))
+        clouds.append(obj(f"Cloud_{n:02d}", position=[x, 110 + rng.random() * 40, z], rotation=[0, rng.random() * 360, 0],
+                          components=[{"type": "MeshRenderer", "model": f"world_cloud_{n % 4}"}]))
     sky = obj("Sky", children=clouds)
 
     start_y = H(0, 0) + 0.2

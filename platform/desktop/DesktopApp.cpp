@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string_view>
@@ -24,6 +26,7 @@
 #include "platform/content/Content.h"
 #include "platform/content/SceneBuilder.h"
 #include "platform/desktop/AdOverlay.h"
+#include "platform/desktop/AnimatedPng.h"
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/DesktopRateDialog.h"
 #include "platform/desktop/DesktopWindow.h"
@@ -116,6 +119,9 @@ int DesktopApp::Run() {
         Log::Error(Str("SDL does not start: ", SDL_GetError()));
         return 1;
     }
+    // Gamepads are a bonus: without them the keyboard, mouse and touch still play.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Warning(Str("Gamepads are not read: ", SDL_GetError()));
     int exit_code = 0;
     {
         DesktopWindow window;
@@ -207,6 +213,11 @@ int DesktopApp::Run() {
         float dt = fixed ? 1.0f / FixedFps : period;
         int frames = 0;
         const int end_frame = options_.seconds ? ScriptPlayer::FramesFor(*options_.seconds, FixedFps) : 0;
+        const int record_from = ScriptPlayer::FramesFor(options_.record_from, FixedFps);
+        const int record_to = ScriptPlayer::FramesFor(options_.record_to, FixedFps);
+        std::optional<AnimatedPng> recording;
+        if (!options_.record.empty())
+            recording.emplace(window.DrawableSize(), std::max(1, options_.record_every * 1000 / FixedFps));
         size_t next_shot = 0;
         float fps = 0;
         bool running = exit_code == 0;
@@ -291,7 +302,9 @@ int DesktopApp::Run() {
                        frames >= ScriptPlayer::FramesFor(options_.screenshot_at[next_shot], FixedFps);
             };
 
-            bool draw = (!minimised && (frames % options_.draw_every == 0 || last_frame)) || shot_due();
+            const bool record_due = recording && frames >= record_from && frames < record_to &&
+                                    (frames - record_from) % options_.record_every == 0;
+            bool draw = (!minimised && (frames % options_.draw_every == 0 || last_frame)) || shot_due() || record_due;
             if (draw && drawable.x > 0 && drawable.y > 0) {
                 renderer.Render(drawable);
                 UiRenderer& ui = renderer.ui();
@@ -305,6 +318,7 @@ int DesktopApp::Run() {
                              unit, TextAnchor::UpperRight, Color::Yellow());
                 }
                 ui.End();
+                if (record_due && !recording->AddFrameFromScreen(drawable)) exit_code = 1;
                 bool wanted = input.TakeScreenshotRequest();
                 // One frame can cover several moments closer together than a frame.
                 for (; shot_due(); ++next_shot)
@@ -328,6 +342,11 @@ int DesktopApp::Run() {
             }
             if (!options_.screenshot_at.empty() && next_shot == options_.screenshot_at.size())
                 last_frame = true;
+            if (recording && frames >= record_to) {
+                if (!recording->Finish(options_.record)) exit_code = 1;
+                recording.reset();
+                last_frame = true;
+            }
             if (last_frame) running = false;
             // Where the swap does not wait for the display, the clock does.
             if (!flat_out) {

@@ -13,6 +13,7 @@
 namespace vantrel {
 
 class BlobShadow;
+class EffectPlayer;
 class Camera;
 class Light;
 class MeshRenderer;
@@ -45,6 +46,7 @@ public:
     std::vector<TerrainRenderer*> terrains;
     std::vector<ParticleSystem*> particle_systems;
     std::vector<BlobShadow*> blob_shadows;
+    std::vector<EffectPlayer*> effect_players;
     // What the last drawn frame cost, written by the backend that draws (nothing headless).
     RenderStats stats;
     // In force while no RenderSettings is live.

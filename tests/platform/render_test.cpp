@@ -15,6 +15,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraFollow.h"
+#include "platform/render/EffectPlayer.h"
 #include "platform/render/Model.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PrimitiveMesh.h"
@@ -224,6 +225,43 @@ TEST(Camera, MainPrefersTheTaggedCamera) {
     EXPECT_EQ(Camera::main(), &second);
     tagged.SetActive(false);
     EXPECT_EQ(Camera::main(), &first);
+}
+
+TEST(EffectPlayer, PlaysANamedEffectWhereAskedAndItsParticlesStayThere) {
+    World world;
+    GameObject& effects = GameObject::Create("Effects");
+    effects.AddComponent<EffectPlayer>();
+    GameObject& dust = GameObject::Create("Dust", &effects.transform());
+    ParticleSystem& sparks = dust.AddComponent<ParticleSystem>();
+    sparks.play_on_awake = false;
+    sparks.emission_rate = 0;
+    sparks.burst_count = 12;
+    sparks.start_speed = {0, 0};
+    sparks.start_lifetime = {1, 1};
+    sparks.shape = ParticleShape::Point;
+    sparks.simulation_space = ParticleSpace::World;
+    GameObject& smoke_object = GameObject::Create("Smoke", &dust.transform());
+    ParticleSystem& smoke = smoke_object.AddComponent<ParticleSystem>();
+    smoke.play_on_awake = false;
+    smoke.emission_rate = 0;
+    smoke.burst_count = 3;
+    smoke.simulation_space = ParticleSpace::World;
+    world.RunFrame();
+
+    ASSERT_TRUE(EffectPlayer::Play("Dust", {5, 0, 2}));
+    EXPECT_EQ(sparks.particleCount(), 12) << "its burst";
+    EXPECT_EQ(smoke.particleCount(), 3) << "and its children's";
+    ASSERT_TRUE(EffectPlayer::Play("Dust", {-5, 0, 2}));
+    EXPECT_EQ(sparks.particleCount(), 24) << "one emitter serves both";
+    world.RunFrame();
+    int at_first = 0;
+    glm::mat4 to_world = sparks.SimulationToWorld();
+    for (const auto& p : sparks.particles())
+        if (glm::distance(glm::vec3(to_world * glm::vec4(p.position, 1)), glm::vec3(5, 0, 2)) < 0.01f) ++at_first;
+    EXPECT_EQ(at_first, 12) << "the first puff stays where it was made";
+    EXPECT_FALSE(EffectPlayer::Play("Nothing", {0, 0, 0}));
+    world.RunSeconds(1.5);
+    EXPECT_EQ(sparks.particleCount(), 0) << "gone after their lifetime";
 }
 
 struct FollowRig {
