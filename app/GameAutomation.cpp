@@ -1,10 +1,12 @@
 #include "app/GameAutomation.h"
 
+#include "allies/AlliesDump.h"
 #include "core/GameDump.h"
 #include "core/MissionOption.h"
 #include "creatures/CreaturesDump.h"
 #include "platform/automation/EngineDumpSections.h"
 #include "player/PlayerDump.h"
+#include "services/ServicesDump.h"
 
 namespace vantrel {
 
@@ -14,6 +16,8 @@ Automation GameAutomation() {
     AddGameDumpSections(a.dumps);
     AddPlayerDumpSections(a.dumps);
     AddCreaturesDumpSections(a.dumps);
+    AddAlliesDumpSections(a.dumps);
+    AddServicesDumpSections(a.dumps);
     AddMissionOption(a.options);
     return a;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/InGamePopup.h"
+#include "allies/AllyController.h"
 #include "core/Sounder.h"
 #include "core/StaticData.h"
 #include "creatures/BotController.h"
@@ -17,6 +18,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/time/Time.h"
 #include "player/PlayerController.h"
+#include "services/OrboAdsManager.h"
 
 namespace vantrel {
 
@@ -31,6 +33,7 @@ void MainConroller::Visit(Fields& f) {
     f("lose_screen", lose_screen);
     f("spawn_controller", spawn_controller);
     f("player", player);
+    f("ally_controller", ally_controller);
 }
 
 bool MainConroller::OnMessage(std::string_view message) {
@@ -71,9 +74,10 @@ void MainConroller::Awake() {
     }
     // The player needs the pool and the population; the ally roster needs the player.
     if (player) player->Init();
+    if (ally_controller) ally_controller->Init();
 
-    // The ally roster and the mission controller (SetTask(MissionLevel), then MissionComplete on its
-    // OnComplete) boot here, in that order, once they are in the game.
+    // The mission controller (SetTask(MissionLevel), then MissionComplete on its OnComplete) boots here once
+    // it is in the game.
     std::string absent;
     auto note = [&absent](const RefBase& part, const char* what) {
         if (part.Empty()) absent += absent.empty() ? what : Str(", ", what);
@@ -96,12 +100,16 @@ Routine MainConroller::TimeAds() {
     // Scaled time: pauses, the win and lose screens and adverts on screen do not count.
     for (;;) {
         co_await WaitForSeconds(AdvertInterval);
-        ShowInterstitial();
+        ShowInterstitial("interval");
     }
 }
 
-void MainConroller::ShowInterstitial() {
+void MainConroller::ShowInterstitial(std::string_view moment) {
     ++interstitial_requests;
+    if (OrboAdsManager::Instance)
+        OrboAdsManager::Instance->ShowInterstitial(nullptr, moment);
+    else
+        Log::Info(Str("MainConroller: no ads manager for the ", moment, " advert"));
 }
 
 void MainConroller::Pause() {
@@ -163,7 +171,7 @@ void MainConroller::RewardForKill(int reward) {
     StaticData::AddGold(reward);
     if (StaticData::PlayerLevel > level_before) {
         if (popup) popup->Show("Level UP!");
-        if (StaticData::MissionLevel == 0) ShowInterstitial();
+        if (StaticData::MissionLevel == 0) ShowInterstitial("level-up");
     }
     if (Sounder::Instance) Sounder::Instance->Play("event", 1);
     RefreshGold();
@@ -201,7 +209,7 @@ void MainConroller::MissionComplete(int reward) {
     // The win screen opens here with the reward once it is in the game.
     StaticData::AddGold(reward);
     StaticData::Save();
-    ShowInterstitial();
+    ShowInterstitial("mission");
 }
 
 }  // namespace vantrel
