@@ -4,6 +4,7 @@
 #include "core/GameDump.h"
 #include "core/MissionOption.h"
 #include "creatures/CreaturesDump.h"
+#include "missions/MissionsDump.h"
 #include "platform/automation/EngineDumpSections.h"
 #include "player/PlayerDump.h"
 #include "services/ServicesDump.h"
@@ -18,6 +19,7 @@ Automation GameAutomation() {
     AddCreaturesDumpSections(a.dumps);
     AddAlliesDumpSections(a.dumps);
     AddServicesDumpSections(a.dumps);
+    AddMissionsDumpSections(a.dumps);
     AddMissionOption(a.options);
     return a;
 }

@@ -9,6 +9,7 @@
 #include "core/StaticData.h"
 #include "creatures/BotController.h"
 #include "creatures/NPCBehaviour.h"
+#include "missions/TaskController.h"
 #include "platform/base/Log.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Content.h"
@@ -34,6 +35,7 @@ void MainConroller::Visit(Fields& f) {
     f("spawn_controller", spawn_controller);
     f("player", player);
     f("ally_controller", ally_controller);
+    f("task_controller", task_controller);
 }
 
 bool MainConroller::OnMessage(std::string_view message) {
@@ -76,8 +78,13 @@ void MainConroller::Awake() {
     if (player) player->Init();
     if (ally_controller) ally_controller->Init();
 
-    // The mission controller (SetTask(MissionLevel), then MissionComplete on its OnComplete) boots here once
-    // it is in the game.
+    if (task_controller) {
+        task_controller->Init();
+        task_controller->SetTask(StaticData::MissionLevel);
+        mission_complete = task_controller->OnComplete.Subscribe([this] {
+            if (task_controller) MissionComplete(task_controller->Current_task().reward);
+        });
+    }
     std::string absent;
     auto note = [&absent](const RefBase& part, const char* what) {
         if (part.Empty()) absent += absent.empty() ? what : Str(", ", what);
