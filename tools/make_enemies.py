@@ -108,7 +108,7 @@ FIREBALLS = {
                                       "fireSound": "fireball"}, "#ffd24a", "#ff6a1a", "#c02000"),
     # A wizard's: slower than the player's, so a moving target can step out of its way.
     "WizardFireball": fireball("WizardFireball", {"start_local_pos": [0.3, 1.6, 0.6], "damage": 8, "speed": 15,
-                                                  "TTL": 3.2, "fireSound": "fireball"},
+                                                  "TTL": 3.2, "fireSound": "fireball_arcane"},
                                "#f0d8ff", "#9a4cff", "#4010a0", 0.9),
     # A flyer's: thrown from above, light damage, so a flyer passing over costs health but never a life.
     "AirvantrelFireball": fireball("AirvantrelFireball", {"start_local_pos": [0, -0.6, 1.6], "damage": 5,

@@ -10,6 +10,7 @@
 #include <glm/geometric.hpp>
 
 #include "app/GameAutomation.h"
+#include "core/MainConroller.h"
 #include "core/MonoPull.h"
 #include "core/StaticData.h"
 #include "creatures/Airvantrel.h"
@@ -146,6 +147,18 @@ TEST_F(EnemiesGameScene, AFlyerWithThePlayerInReachThrowsOncePerCooldownAndCanno
     EXPECT_EQ(flyer.GetComponent<NPCBehaviour>(), nullptr) << "nothing a bite or a fireball can hurt";
 }
 
+TEST_F(EnemiesGameScene, AFlyerHoldsItsPlaceWhileTheGameIsPaused) {
+    Airvantrel& flyer = Flyer("Airvantrel_River");
+    world->RunSeconds(1);
+    MainConroller::Instance->Pause();
+    const glm::vec3 at = flyer.transform().position();
+    world->RunSeconds(2);
+    EXPECT_EQ(flyer.transform().position(), at);
+    MainConroller::Instance->Play(true);
+    world->RunFrames(2);
+    EXPECT_NEAR(glm::distance(flyer.transform().position(), at), 2 * flyer.move_speed, 1e-3f) << "per frame";
+}
+
 // A wizard's ball thrown across the farmhouse, or past it: the house (rock layer) stops it.
 TEST_F(EnemiesGameScene, AFireballMeetingAWallEndsThereAndSparesTheTargetBehindIt) {
     GameObject* house = GameObject::Find("Farmhouse");
@@ -235,14 +248,14 @@ TEST_F(EnemiesGameScene, AWizardGroupIsShownOnlyWhileThePlayerIsAtItsPostAndKeep
         const Json now = Dump();
         for (const Json& ball : now["fireballs"])
             if (ball["caster"] == "Wizard" && ball["target"] == "Player") cast = true;
-        hit = Health() < health && Count(sounds, "fireball") > 0;
+        hit = Health() < health && Count(sounds, "fireball_arcane") > 0;
     }
     EXPECT_TRUE(post.parent->activeSelf());
     EXPECT_EQ(wizard.hp, hp) << "nothing was reset";
     EXPECT_TRUE(cast) << "a wizard shown again still fights";
     EXPECT_TRUE(hit) << "and its fireball reaches a player who stands still";
     EXPECT_GT(Count(sounds, "wizard_attack"), 0);
-    EXPECT_GT(Count(sounds, "fireball"), 0);
+    EXPECT_GT(Count(sounds, "fireball_arcane"), 0) << "the wizard's ball has a sound of its own";
 }
 
 TEST_F(EnemiesGameScene, KilledWizardsComeBackToTheirSpotsAfterTheDelayInTheOrderTheyDied) {
