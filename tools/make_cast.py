@@ -557,7 +557,7 @@ def bird_controller():
                                                      (0.6, (0, 0, 0))])}, P, behaviours=STRIKE)
     recover = clip("Recover", 0.5, {**folded, "Head": wave(0.5, 5)}, P, loop=True)
     die = clip("Death", 1.2, {**death((0, 0, -90)), "WingL": path_keys([(0, fold_l), (0.8, (0, -50, 10))]),
-                               "WingR": path_keys([(0, fold_r), (0.8, (0, 40, 0))]),
+                               "WingR": path_keys([(0, fold_r), (0.8, fold_r)]),
                                "Head": path_keys([(0, (0, 0, 0)), (0.8, (30, 0, 0))])}, P)
     # Folded wings are also drawn in, shorter along their span; every wing key says how far, so no state keeps
     # another's.
@@ -670,7 +670,7 @@ def player_controller():
     # Rolls over onto its side and lies there, wings limp, legs up.
     die = player_clip("Death", 1.2, {"Rig": rig_keys([(0, (0, 0, 0), 0), (0.8, (0, 0, -90), 0)]),
                                      "WingL": path_keys([(0, fold_l), (0.8, (0, -50, 10))]),
-                                     "WingR": path_keys([(0, fold_r), (0.8, (0, 40, 0))]),
+                                     "WingR": path_keys([(0, fold_r), (0.8, fold_r)]),
                                      "LegL": path_keys([(0, (0, 0, 0)), (0.8, (-40, 0, 0))]),
                                      "LegR": path_keys([(0, (0, 0, 0)), (0.8, (-55, 0, 0))]),
                                      "Head": path_keys([(0, (0, 0, 0)), (0.8, (30, 0, 0))])})
