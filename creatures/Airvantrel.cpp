@@ -84,10 +84,16 @@ void Airvantrel::SetNextWP() {
     const int current = WaypointIndex();
     const size_t next = current < 0 ? 0 : (size_t(current) + 1) % way_points.size();
     target = way_points[next];
-    if (!target) return;
+    lost = false;
     // Aimed once per waypoint: the flyer does not steer after it on the way.
+    if (target) Aim();
+}
+
+void Airvantrel::Aim() {
     Transform& self = transform();
-    targetRotation = PitchYawLookRotation(target->position() - self.position(), self.rotation());
+    const glm::vec3 to = target->position() - self.position();
+    targetRotation = PitchYawLookRotation(to, self.rotation());
+    aimed_distance = glm::length(to);
 }
 
 void Airvantrel::OnTriggerEnter(Collider& other) {
@@ -107,6 +113,14 @@ void Airvantrel::Update() {
     Transform& self = transform();
     self.Translate(glm::vec3(0, 0, move_speed), Space::Self);
     self.SetRotation(TurnToward(self.rotation(), targetRotation, dt * rotationSpeed));
+    // The distance flown per frame is fixed while the turning follows the clock, so at a high frame rate the
+    // turns widen and a flyer can pass its waypoint without touching it. Then it homes in on it, rather than
+    // fly on for ever, until it touches it.
+    if (target && (lost || glm::distance(self.position(), target->position()) >
+                               aimed_distance * LostFactor + LostMargin)) {
+        lost = true;
+        Aim();
+    }
     if (attack_range && cd <= 0) {
         if (Sounder::Instance) Sounder::Instance->Play(AttackSound);
         Attack();

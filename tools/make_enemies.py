@@ -120,7 +120,7 @@ FIREBALLS = {
 
 FLYER_LAYER = 13
 WAYPOINT_LAYER = 2
-WAYPOINT_RADIUS = 5.0
+WAYPOINT_RADIUS = 7.0
 
 
 def flyer_template():
@@ -140,7 +140,7 @@ def flyer_template():
         "components": [
             {"type": "Rigidbody", "is_kinematic": True, "use_gravity": False},
             {"type": "SphereCollider", "is_trigger": True, "radius": 1.5, "center": [0, 0.8, 0]},
-            {"type": "Airvantrel", "fireball": "AirvantrelFireball", "rotationSpeed": 2.5, "move_speed": 0.2,
+            {"type": "Airvantrel", "fireball": "AirvantrelFireball", "rotationSpeed": 4, "move_speed": 0.2,
              "attack_distance": 30, "attack_cd": 4},
             # High up it fades out; low over the ground it shows where the flyer is.
             {"type": "BlobShadow", "radius": 0.9, "max_height": 30, "ground_mask": (1 << 12) | (1 << 23)}],
