@@ -51,19 +51,13 @@ public:
     bool apply_poses = false;
 
     void Add(Animator& a) {
-        if (a.system_) return;
         a.system_ = this;
-        a.system_index_ = int(animators_.size());
-        animators_.push_back(&a);
+        animators_.Add(&a, a.system_slot_);
     }
 
-    void Remove(Animator& a) {
-        if (a.system_ != this) return;
-        animators_[size_t(a.system_index_)] = nullptr;
-        a.system_index_ = -1;
+    static void Remove(Animator& a) {
+        a.system_slot_.Leave();
         a.system_ = nullptr;
-        ++holes_;
-        if (!stepping_) Compact();
     }
 
     // After Update and the routines, so parameters written this frame are seen; never while paused, except
@@ -71,42 +65,21 @@ public:
     void AfterUpdate(float dt) override {
         const float real_dt = Time::unscaledDeltaTime();
         if (!(dt > 0) && !(real_dt > 0)) return;
-        stepping_ = true;
-        // Animators enabled during the pass start next frame; those removed leave a hole.
-        size_t count = animators_.size();
-        for (size_t i = 0; i < count; ++i) {
-            Animator* a = animators_[i];
-            if (!a) continue;
+        // Animators enabled during the pass start next frame; those removed are skipped.
+        TrackedListBase::Walk walk(animators_);
+        for (Animator* a : animators_) {
             const float step = a->unscaled_time ? real_dt : dt;
             if (step > 0) a->Advance(step);
         }
-        stepping_ = false;
-        Compact();
     }
 
 private:
-    void Compact() {
-        if (holes_ == 0) return;
-        size_t out = 0;
-        for (Animator* a : animators_) {
-            if (!a) continue;
-            a->system_index_ = int(out);
-            animators_[out++] = a;
-        }
-        animators_.resize(out);
-        holes_ = 0;
-    }
-
-    std::vector<Animator*> animators_;
-    size_t holes_ = 0;
-    bool stepping_ = false;
+    TrackedList<Animator> animators_;
 };
 
 Animator::Animator() = default;
 
-Animator::~Animator() {
-    if (system_) system_->Remove(*this);
-}
+Animator::~Animator() { AnimatorSystem::Remove(*this); }
 
 void Animator::SetApplyPoses(bool apply) { AnimatorSystem::Get().apply_poses = apply; }
 
@@ -124,9 +97,7 @@ void Animator::EngineEnable() {
     if (Bound() && !fresh && !keep_state_on_disable) EnterDefault();
 }
 
-void Animator::EngineDisable() {
-    if (system_) system_->Remove(*this);
-}
+void Animator::EngineDisable() { AnimatorSystem::Remove(*this); }
 
 const AnimatorController* Animator::Bound() const {
     // Binding only caches what the controller field names, so refreshing it from a getter is fine; inside a

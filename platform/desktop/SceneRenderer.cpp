@@ -279,7 +279,7 @@ void SceneRenderer::DrawMesh(const std::shared_ptr<const MeshData>& mesh, const 
 }
 
 void SceneRenderer::DrawShadows(const Camera& camera, const Frustum& frustum) {
-    const std::vector<BlobShadow*>& shadows = BlobShadow::Live();
+    const TrackedList<BlobShadow>& shadows = BlobShadow::Live();
     if (shadows.empty()) return;
     bool begun = false;
     for (const BlobShadow* s : shadows) {

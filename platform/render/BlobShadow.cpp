@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/base/LiveList.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/render/RenderSystem.h"
 
@@ -30,15 +29,15 @@ float BlobShadow::OpacityAt(float height) const {
     return std::clamp(opacity, 0.0f, 1.0f) * fade;
 }
 
-const std::vector<BlobShadow*>& BlobShadow::Live() {
+const TrackedList<BlobShadow>& BlobShadow::Live() {
     return RenderSystem::Get().blob_shadows;
 }
 
 void BlobShadow::EngineEnable() {
-    Enlist(RenderSystem::Get().blob_shadows, this);
+    RenderSystem::Get().blob_shadows.Add(this, live_slot_);
 }
 void BlobShadow::EngineDisable() {
-    Dismiss(RenderSystem::Get().blob_shadows, this);
+    live_slot_.Leave();
 }
 
 }  // namespace vantrel

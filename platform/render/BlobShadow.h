@@ -2,8 +2,7 @@
 // A soft dark spot on the ground under its object, so height and landing read at a glance: one quad a
 // shadow, found by a ray straight down against `ground_mask` when the renderer draws it, fading and widening
 // with the height; all of a frame's shadows go in one draw. No shadow maps: cheap enough for a phone.
-#include <vector>
-
+#include "platform/base/TrackedList.h"
 #include "platform/content/Fields.h"
 #include "platform/scene/Component.h"
 
@@ -29,11 +28,14 @@ public:
     float RadiusAt(float height) const;
     float OpacityAt(float height) const;
 
-    static const std::vector<BlobShadow*>& Live();
+    static const TrackedList<BlobShadow>& Live();
 
 protected:
     void EngineEnable() override;
     void EngineDisable() override;
+
+private:
+    TrackedSlot live_slot_;
 };
 
 }  // namespace vantrel

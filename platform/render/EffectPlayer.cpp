@@ -6,7 +6,6 @@
 #include <glm/geometric.hpp>
 #include <glm/gtx/quaternion.hpp>
 
-#include "platform/base/LiveList.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
@@ -43,10 +42,10 @@ bool EffectPlayer::Play(std::string_view effect, const glm::vec3& position, cons
 }
 
 void EffectPlayer::EngineEnable() {
-    Enlist(RenderSystem::Get().effect_players, this);
+    RenderSystem::Get().effect_players.Add(this, live_slot_);
 }
 void EffectPlayer::EngineDisable() {
-    Dismiss(RenderSystem::Get().effect_players, this);
+    live_slot_.Leave();
 }
 
 }  // namespace vantrel

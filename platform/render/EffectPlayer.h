@@ -7,6 +7,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "platform/base/TrackedList.h"
 #include "platform/scene/Component.h"
 
 namespace vantrel {
@@ -26,6 +27,9 @@ public:
 protected:
     void EngineEnable() override;
     void EngineDisable() override;
+
+private:
+    TrackedSlot live_slot_;
 };
 
 }  // namespace vantrel

@@ -11,6 +11,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/base/TrackedList.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/RectTransform.h"
 
@@ -52,6 +53,9 @@ public:
 protected:
     void EngineEnable() override;
     void EngineDisable() override;
+
+private:
+    TrackedSlot live_slot_;  // in the system's live list while live
 };
 
 }  // namespace vantrel
