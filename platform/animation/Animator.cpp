@@ -66,11 +66,10 @@ public:
         const float real_dt = Time::unscaledDeltaTime();
         if (!(dt > 0) && !(real_dt > 0)) return;
         // Animators enabled during the pass start next frame; those removed are skipped.
-        TrackedListBase::Walk walk(animators_);
-        for (Animator* a : animators_) {
+        animators_.ForEach([dt, real_dt](Animator* a) {
             const float step = a->unscaled_time ? real_dt : dt;
             if (step > 0) a->Advance(step);
-        }
+        });
     }
 
 private:
