@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "creatures/NPCBehaviour.h"
+#include "creatures/NoSpawnGround.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/content/ComponentRegistry.h"
@@ -130,6 +131,8 @@ bool BotController::UnderWater(const glm::vec3& point) {
 
 bool BotController::AllowedSetOfBots(bool hit_something, const RaycastHit& hit) {
     if (!hit_something || !hit.collider) return false;
+    // A roof, a tree or a boulder shares the rock's layer, but nothing belongs up there.
+    if (NoSpawnGround::Marks(hit.collider->gameObject())) return false;
     auto it = botSetDictionary.find(hit.collider->gameObject().layer());
     if (it == botSetDictionary.end()) return false;
     currentBotSet = it->second;

@@ -5,6 +5,7 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Fields.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/EffectPlayer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
@@ -137,6 +138,7 @@ bool Fireball::Accepts(Collider& other) {
 
 void Fireball::OnTriggerEnter(Collider& other) {
     if (other.gameObject().layer() == StopLayer) {
+        EffectPlayer::Play("FireballImpact", transform().position());
         Hide();
         return;
     }
@@ -147,6 +149,7 @@ void Fireball::OnTriggerEnter(Collider& other) {
 
 void Fireball::Hit(Collider& other) {
     if (Sounder::Instance) Sounder::Instance->Play(fireSound);
+    EffectPlayer::Play("FireballImpact", transform().position());
     if (NPCBehaviour* npc = other.GetComponent<NPCBehaviour>()) {
         npc->TakeDamage(damage);
     } else if (PlayerController* player = other.GetComponent<PlayerController>()) {

@@ -19,6 +19,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/EffectPlayer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 
@@ -30,6 +31,9 @@ namespace {
 
 constexpr int kIsGrounded = Animator::StringToHash("IsGrounded");
 constexpr int kSpeed = Animator::StringToHash("Speed");
+
+// Seconds in the air before touching down raises dust; a step over a seam between two grounds does not.
+constexpr double LandingDustAirTime = 0.35;
 
 // Inertia is compared after rounding to two decimals, halves to even.
 double RoundedToHundredths(float v) {
@@ -219,6 +223,19 @@ void PlayerController::Update() {
     joystic_value = {Input::GetAxis("Horizontal"), Input::GetAxis("Vertical")};
     Rotation();
     CalculateRotationInertia();
+    KeepPreyInView();
+}
+
+void PlayerController::KeepPreyInView() {
+    if (!camera) return;
+    if (!camera_follow) camera_follow = camera->GetComponent<CameraFollow>();
+    if (!camera_follow) return;
+    IInterractable* prey = TailTarget();
+    Component* body = prey ? prey->GetMB() : nullptr;
+    if (body)
+        camera_follow->SetFocus(body->transform().position());
+    else
+        camera_follow->SetFocus(std::nullopt);
 }
 
 void PlayerController::Rotation() {
@@ -337,6 +354,7 @@ void PlayerController::AirMotion(float speed) {
     // With the stick released the vantrel glides on what is left of its inertia.
     if (speed == 0) speed = inertia.y;
     if (anim) anim->SetBool(kIsGrounded, false);
+    LookFloat("Climb", playerHeight ? playerHeight->Value() : 0.0f);
     if (playerMotionAudioSource) playerMotionAudioSource->mute = true;
     if (playerAirMotionAudioSource) {
         playerAirMotionAudioSource->mute = false;
@@ -346,6 +364,10 @@ void PlayerController::AirMotion(float speed) {
 }
 
 void PlayerController::SetIsGrounded(bool grounded) {
+    if (grounded && !isGrounded && airborne_since >= 0 && Time::time() - airborne_since >= LandingDustAirTime &&
+        trans)
+        EffectPlayer::Play("LandingDust", trans->position());
+    if (!grounded && isGrounded) airborne_since = Time::time();
     isGrounded = grounded;
     GroundStateChanged.Invoke(grounded);
 }
@@ -434,6 +456,7 @@ void PlayerController::DeathCheck(StatType type, int val) {
 void PlayerController::TakeDamege(int dmg, NPCBehaviour* sender) {
     if (!initialised) return;
     stats.AddValue(StatType::health, Negated(dmg));
+    if (dmg > 0 && !dead) LookTrigger("Hit");
     if (stats[StatType::health] <= 0) Death();
     if (sender) OnAttackEnemy.Invoke(*sender);
     if (damage_popup) damage_popup->Show();
@@ -454,6 +477,12 @@ void PlayerController::Death() {
     // Several blows can land in the frame of death; the game ends once, with one advert.
     if (dead) return;
     dead = true;
+    LookBool("Dead", true);
+    // The lose screen stops the clock at once; the fall plays on through the pause.
+    if (anim && anim->HasState("Death")) {
+        anim->unscaled_time = true;
+        anim->Play("Death");
+    }
     // The flight loop too: a source plays on through the pause.
     MuteMotionSounds();
     if (MainConroller* controller = MainConroller::Instance.get()) {
@@ -461,6 +490,17 @@ void PlayerController::Death() {
         controller->Pause();
         controller->ShowInterstitial("death");
     }
+}
+
+// Parameters only the look reads: a controller without them (a test's, an older one) is left alone.
+void PlayerController::LookTrigger(std::string_view name) {
+    if (anim && anim->HasParameter(name)) anim->SetTrigger(name);
+}
+void PlayerController::LookBool(std::string_view name, bool value) {
+    if (anim && anim->HasParameter(name)) anim->SetBool(name, value);
+}
+void PlayerController::LookFloat(std::string_view name, float value) {
+    if (anim && anim->HasParameter(name)) anim->SetFloat(name, value);
 }
 
 void PlayerController::PlaySound(const Asset<AudioClip>& clip) const {
@@ -507,6 +547,7 @@ void PlayerController::InstantiateFireball() {
     if (!initialised) return;
     IInterractable* target = FireballTarget();
     PlaySound(attack_snd);
+    LookTrigger("Cast");
     GameObject* made = ReadyFireball();
     if (Fireball* shot = made ? made->GetComponent<Fireball>() : nullptr) {
         // Aimed at an enemy it keeps the template's damage; thrown ahead it carries fireballDamage.
@@ -656,6 +697,11 @@ void PlayerController::Eat() {
         case FoodType::FoodEndless:
             break;
     }
+    const bool water = type == FoodType::WaterSingle || type == FoodType::WaterEndless;
+    LookBool("Drinking", water);
+    // At the beak, whatever the size of the lake or the tree it came from.
+    const glm::vec3 beak = trans->position() + trans->forward() * 0.9f + glm::vec3(0, 0.3f, 0);
+    EffectPlayer::Play(water ? "DrinkSplash" : "EatBurst", beak);
     if (anim) anim->SetTrigger("Event");
 
     // Another food in reach keeps the button up, showing what the next press eats; an endless water source

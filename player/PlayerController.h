@@ -21,6 +21,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraFollow.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Button.h"
@@ -194,6 +195,11 @@ public:
     const InterractableList& Enemies();
     // What the tail attack bites: the most recently entered enemy of the near list; null when none.
     IInterractable* TailTarget();
+    // Tells the follow camera about prey within reach of the tail, so it stays on screen.
+    void KeepPreyInView();
+    void LookTrigger(std::string_view name);
+    void LookBool(std::string_view name, bool value);
+    void LookFloat(std::string_view name, float value);
     // What a fireball is aimed at: the most recently entered enemy of the enemy list; null when none.
     IInterractable* FireballTarget();
     // The damage of one bite, doubled now and then from player level 21.
@@ -249,6 +255,7 @@ private:
     Ref<Rigidbody> rb;
     // The vantrel's solid shape, kept out of the ground by KeptOutOfGround.
     Ref<Collider> body_shape;
+    Ref<CameraFollow> camera_follow;
     glm::vec2 joystic_value{0.0f};
     float motionSpeed = 0;
     // x: turning, degrees per frame; y: forward, distance per physics step.
@@ -265,6 +272,8 @@ private:
     bool casting = false;
     bool initialised = false;
     bool dead = false;
+    // When the vantrel last left the ground, for the dust of a real landing (not a step over a seam).
+    double airborne_since = -1;
     bool reported_no_fireball = false;
     // The vantrel the ally button was last offered for: a press recruits or breeds that one.
     Ref<Ally> offered_ally;

@@ -106,7 +106,9 @@ def ally_template(name, nickname, plumage, tuning, size, baby, prefix=""):
             {"type": "CapsuleCollider", "direction": "Z", "radius": radius, "height": height, "center": [0, centre_y, 0]},
             {"type": "SphereCollider", "is_trigger": True, "radius": round(1.4 * size, 3), "center": [0, centre_y, 0]},
             ally,
-            {"type": "allyScript"}],
+            {"type": "allyScript"},
+            # A soft spot under it on soft ground and rock, as under every creature.
+            {"type": "BlobShadow", "radius": round(0.75 * size, 2), "ground_mask": (1 << 12) | (1 << 23)}],
         "children": [
             {"id": prefix + "model", "name": "Model",
              "components": [{"type": "Animator", "controller": "ally"}, {"type": "AnimationEventRef"}],

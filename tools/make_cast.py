@@ -160,15 +160,30 @@ QUADRUPEDS = {
     "Boar": {"length": 1.4, "width": 0.65, "height": 0.72, "leg": 0.35, "leg_thick": 0.13, "color": "#5a4032",
              "foot_color": "#1f1712", "neck_rise": 0.0, "body_extras": boar_back,
              "head": boar_head, "tail": long_tail("#3a271e", angle=20, length=0.3, thick=0.05)},
-    "Bear": {"length": 2.0, "width": 1.0, "height": 1.05, "leg": 0.6, "leg_thick": 0.3, "color": "#5b3a24",
+    "Bear": {"size": 1.3, "length": 2.0, "width": 1.0, "height": 1.05, "leg": 0.6, "leg_thick": 0.3, "color": "#5b3a24",
              "foot_color": "#2f1e12", "neck_rise": 0.12, "body_extras": bear_back,
              "head": bear_head, "tail": lambda: [mesh("Stub", "Sphere", [0, 0, -0.05], [0.2, 0.2, 0.2], "#4a2f1c")]},
 }
 
 
+def grown(node, k):
+    """The same part tree k times larger: positions and sizes scale, angles stay."""
+    out = dict(node)
+    out["position"] = r3([v * k for v in node["position"]])
+    if "scale" in node:
+        out["scale"] = r3([v * k for v in node["scale"]])
+    if "children" in node:
+        out["children"] = [grown(c, k) for c in node["children"]]
+    return out
+
+
 def quadruped_rig(kind):
     p = QUADRUPEDS[kind]
-    return p["width"] / 2, quadruped(p)
+    k = p.get("size", 1.0)
+    parts = quadruped(p)
+    if k != 1.0:
+        parts = [grown(part, k) for part in parts]
+    return p["width"] / 2 * k, parts
 
 
 def snake_rig():
@@ -542,7 +557,7 @@ def bird_controller():
                                                      (0.6, (0, 0, 0))])}, P, behaviours=STRIKE)
     recover = clip("Recover", 0.5, {**folded, "Head": wave(0.5, 5)}, P, loop=True)
     die = clip("Death", 1.2, {**death((0, 0, -90)), "WingL": path_keys([(0, fold_l), (0.8, (0, -50, 10))]),
-                               "WingR": path_keys([(0, fold_r), (0.8, (0, 40, 0))]),
+                               "WingR": path_keys([(0, fold_r), (0.8, fold_r)]),
                                "Head": path_keys([(0, (0, 0, 0)), (0.8, (30, 0, 0))])}, P)
     # Folded wings are also drawn in, shorter along their span; every wing key says how far, so no state keeps
     # another's.
@@ -554,9 +569,140 @@ def bird_controller():
     return controller([idle, flap, walk, glide, run, attack, recover, die], "Flap", "Glide")
 
 
+# The player's vantrel falls over the same edge as the wild ones; its rig stands that far to the side.
+PLAYER_EDGE = 0.4
+
+PLAYER_PARAMETERS = [{"name": "IsGrounded", "type": "bool", "default": False}, {"name": "Speed", "type": "float", "default": 0},
+                     {"name": "Jump", "type": "trigger"}, {"name": "AttackTail", "type": "trigger"},
+                     {"name": "Event", "type": "trigger"}, {"name": "Climb", "type": "float", "default": 0},
+                     {"name": "Drinking", "type": "bool", "default": False}, {"name": "Cast", "type": "trigger"},
+                     {"name": "Hit", "type": "trigger"}, {"name": "Dead", "type": "bool", "default": False}]
+
+
+def player_clip(name, length, tracks, loop=False, speed=None):
+    """As clip(), without a track for the animator's own object: that is the player's body, which physics
+    moves. The rig carries any bob, and its keys keep it at its place beside the body."""
+    state = clip(name, length, tracks, BIRD_PARTS, loop=loop)
+    state["pose"] = [t for t in state["pose"] if t["path"]]
+    for track in state["pose"]:
+        if track["path"] == "Rig":
+            for key in track["keys"]:
+                y = key.pop("lift", 0.0)
+                key["position"] = [PLAYER_EDGE, round(y, 3) + 0.0, 0]
+        if track["path"].startswith("Rig/Wing"):
+            for key in track["keys"]:
+                key["scale"] = [0.55 if abs(key["rotation"][1]) >= 60 else 1, 1, 1]
+    if speed:
+        state["speed_parameter"] = speed
+    return state
+
+
+def rig_keys(points):
+    """Rig keys of (time, rotation, lift)."""
+    return [{"time": t, "rotation": list(r), "lift": y} for t, r, y in points]
+
+
+def player_controller():
+    fold_l, fold_r = (0, -75, 25), (0, 75, -25)
+    folded = {"WingL": hold(fold_l), "WingR": hold(fold_r)}
+    beats = lambda L, a, offset=0.0: {"WingL": wave(L, a, axis=2, offset=-offset),
+                                      "WingR": wave(L, -a, axis=2, offset=offset)}
+    tucked = {"LegL": hold((55, 0, 0)), "LegR": hold((55, 0, 0))}
+    idle = player_clip("Idle", 2, {**folded, "Head": wave(2, 6, offset=3), "Tail": wave(2, 5, axis=0)}, loop=True)
+    # A waddle: legs in turn, the body rocking over the foot that carries it.
+    walk = player_clip("Walk", 0.5, {**folded, "LegL": wave(0.5, 35), "LegR": wave(0.5, 35, 0.5),
+                                     "Rig": rig_keys([(0, (0, 0, -4), 0), (0.125, (0, 0, 0), 0.05),
+                                                      (0.25, (0, 0, 4), 0), (0.375, (0, 0, 0), 0.05),
+                                                      (0.5, (0, 0, -4), 0)]),
+                                     "Head": wave(0.5, 8, steps=4), "Tail": wave(0.5, 6, axis=1)},
+                       loop=True, speed="Speed")
+    # Wings spread and still but for a slow sway, legs tucked, head a little down to look ahead.
+    glide = player_clip("Glide", 2.0, {"WingL": wave(2.0, 5, axis=2, offset=-4), "WingR": wave(2.0, -5, axis=2, offset=4),
+                                       **tucked, "Head": hold((-6, 0, 0)), "Tail": wave(2.0, 4, axis=0)}, loop=True)
+    # Climbing: quick deep beats.
+    flap = player_clip("Flap", 0.45, {**beats(0.45, 50, 8), **tucked, "Head": hold((-12, 0, 0)),
+                                      "Tail": wave(0.45, 8, axis=0),
+                                      "Rig": rig_keys([(0, (-6, 0, 0), 0), (0.225, (-6, 0, 0), 0.08),
+                                                       (0.45, (-6, 0, 0), 0)])}, loop=True)
+    # Take-off: two big beats, the legs pushing off then drawn in.
+    jump = player_clip("Jump", 0.6, {**beats(0.3, 65, 10),
+                                     "LegL": path_keys([(0, (-20, 0, 0)), (0.2, (30, 0, 0)), (0.6, (55, 0, 0))]),
+                                     "LegR": path_keys([(0, (-20, 0, 0)), (0.2, (30, 0, 0)), (0.6, (55, 0, 0))]),
+                                     "Head": hold((-15, 0, 0))})
+    jump["pose"] = [t if not t["path"].startswith("Rig/Wing") else
+                    {"path": t["path"], "keys": [dict(k, time=round(k["time"] + n * 0.3, 3))
+                                                 for n in range(2) for k in t["keys"][(1 if n else 0):]]}
+                    for t in jump["pose"]]
+    # The tail whips round while the body twists the other way.
+    attack = player_clip("AttackTail", 0.5, {**folded,
+                                             "Tail": path_keys([(0, (0, 0, 0)), (0.12, (0, -45, 0)), (0.26, (0, 75, 0)),
+                                                                (0.5, (0, 0, 0))]),
+                                             "Rig": rig_keys([(0, (0, 0, 0), 0), (0.12, (0, 15, 0), 0),
+                                                              (0.26, (0, -22, 0), 0.05), (0.5, (0, 0, 0), 0)]),
+                                             "Head": path_keys([(0, (0, 0, 0)), (0.26, (0, 20, 0)), (0.5, (0, 0, 0))])})
+    # Two pecks at the food.
+    eat = player_clip("Eat", 0.8, {**folded,
+                                   "Head": path_keys([(0, (0, 0, 0)), (0.18, (55, 0, 0)), (0.32, (30, 0, 0)),
+                                                      (0.48, (58, 0, 0)), (0.8, (0, 0, 0))]),
+                                   "Rig": rig_keys([(0, (0, 0, 0), 0), (0.18, (14, 0, 0), 0), (0.48, (14, 0, 0), 0),
+                                                    (0.8, (0, 0, 0), 0)])})
+    # Beak in the water, then the head tipped back to swallow.
+    drink = player_clip("Drink", 1.0, {**folded,
+                                       "Head": path_keys([(0, (0, 0, 0)), (0.25, (62, 0, 0)), (0.6, (62, 0, 0)),
+                                                          (0.8, (-28, 0, 0)), (1.0, (0, 0, 0))]),
+                                       "Rig": rig_keys([(0, (0, 0, 0), 0), (0.25, (16, 0, 0), 0), (0.6, (16, 0, 0), 0),
+                                                        (0.8, (-4, 0, 0), 0), (1.0, (0, 0, 0), 0)])})
+    # A cast: rears back, wings thrown forward, head up at the throw.
+    cast = player_clip("Cast", 0.5, {"WingL": path_keys([(0, (0, 0, 10)), (0.15, (0, 35, 55)), (0.3, (0, -30, -20)),
+                                                        (0.5, (0, 0, 10))]),
+                                     "WingR": path_keys([(0, (0, 0, -10)), (0.15, (0, -35, -55)), (0.3, (0, 30, 20)),
+                                                        (0.5, (0, 0, -10))]),
+                                     "Head": path_keys([(0, (0, 0, 0)), (0.15, (-25, 0, 0)), (0.3, (10, 0, 0)),
+                                                        (0.5, (0, 0, 0))]),
+                                     "Rig": rig_keys([(0, (0, 0, 0), 0), (0.15, (-12, 0, 0), 0.05),
+                                                      (0.3, (6, 0, 0), 0), (0.5, (0, 0, 0), 0)])})
+    # A flinch: knocked back and to the side, wings up, then steady.
+    hit = player_clip("Hit", 0.35, {"WingL": path_keys([(0, fold_l), (0.08, (0, -20, 45)), (0.35, fold_l)]),
+                                    "WingR": path_keys([(0, fold_r), (0.08, (0, 20, -45)), (0.35, fold_r)]),
+                                    "Head": path_keys([(0, (0, 0, 0)), (0.08, (-25, 10, 0)), (0.35, (0, 0, 0))]),
+                                    "Rig": rig_keys([(0, (0, 0, 0), 0), (0.08, (-16, 0, 8), 0.06),
+                                                     (0.35, (0, 0, 0), 0)])})
+    # Rolls over onto its side and lies there, wings limp, legs up.
+    die = player_clip("Death", 1.2, {"Rig": rig_keys([(0, (0, 0, 0), 0), (0.8, (0, 0, -90), 0)]),
+                                     "WingL": path_keys([(0, fold_l), (0.8, (0, -50, 10))]),
+                                     "WingR": path_keys([(0, fold_r), (0.8, fold_r)]),
+                                     "LegL": path_keys([(0, (0, 0, 0)), (0.8, (-40, 0, 0))]),
+                                     "LegR": path_keys([(0, (0, 0, 0)), (0.8, (-55, 0, 0))]),
+                                     "Head": path_keys([(0, (0, 0, 0)), (0.8, (30, 0, 0))])})
+    alive = {"parameter": "Dead", "is": False}
+    grounded = {"parameter": "IsGrounded", "is": True}
+    flying = {"parameter": "IsGrounded", "is": False}
+    t = [{"from": "*", "to": "Jump", "conditions": [{"parameter": "Jump"}, alive]},
+         {"from": "*", "to": "AttackTail", "conditions": [{"parameter": "AttackTail"}, alive], "duration": 0.05},
+         {"from": "*", "to": "Drink", "conditions": [{"parameter": "Event"}, {"parameter": "Drinking", "is": True}, alive],
+          "duration": 0.1},
+         {"from": "*", "to": "Eat", "conditions": [{"parameter": "Event"}, {"parameter": "Drinking", "is": False}, alive],
+          "duration": 0.1},
+         {"from": "*", "to": "Cast", "conditions": [{"parameter": "Cast"}, alive], "duration": 0.05},
+         {"from": "*", "to": "Hit", "conditions": [{"parameter": "Hit"}, alive], "duration": 0.03},
+         {"from": "Idle", "to": "Glide", "conditions": [flying], "duration": 0.2},
+         {"from": "Walk", "to": "Glide", "conditions": [flying], "duration": 0.2},
+         {"from": "Idle", "to": "Walk", "conditions": [{"parameter": "Speed", "greater": 0.05}], "duration": 0.15},
+         {"from": "Walk", "to": "Idle", "conditions": [{"parameter": "Speed", "less": 0.05}], "duration": 0.15},
+         {"from": "Glide", "to": "Flap", "conditions": [{"parameter": "Climb", "greater": 0.1}], "duration": 0.15},
+         {"from": "Flap", "to": "Glide", "conditions": [{"parameter": "Climb", "less": 0.1}], "duration": 0.3},
+         {"from": "Glide", "to": "Idle", "conditions": [grounded], "duration": 0.2},
+         {"from": "Flap", "to": "Idle", "conditions": [grounded], "duration": 0.2}]
+    for one_shot in ("Jump", "AttackTail", "Eat", "Drink", "Cast", "Hit"):
+        t += [{"from": one_shot, "to": "Idle", "exit_time": 1, "conditions": [grounded], "duration": 0.1},
+              {"from": one_shot, "to": "Glide", "exit_time": 1, "conditions": [flying], "duration": 0.1}]
+    states = [idle, walk, glide, flap, jump, attack, eat, drink, cast, hit, die]
+    return {"parameters": PLAYER_PARAMETERS, "default_state": "Glide", "states": states, "transitions": t}
+
+
 CONTROLLERS = {"npc_grazer": lambda: quadruped_controller(True), "npc_predator": lambda: quadruped_controller(False),
                "npc_snake": snake_controller, "npc_biped": biped_controller, "npc_bird": bird_controller,
-               "npc_wizard": wizard_controller}
+               "npc_wizard": wizard_controller, "vantrel": player_controller}
 
 # --- kinds -----------------------------------------------------------------------------------------------------
 
@@ -585,7 +731,7 @@ KINDS = [
      dict(reward=20, mobility=0.4, rotation_speed=4, walk_speed=1.2, min_state_time=2, max_state_time=6,
           dash_speed=6, attack_cd=1.8, attack_range=2.2, calm_down_distance=25, damage=10, max_hp=70, mass=50,
           food=(40, 15))),
-    ("Bear", "bear", "npc_predator", lambda: quadruped_rig("Bear"), (0.75, 2.4, 0.75, "Z"),
+    ("Bear", "bear", "npc_predator", lambda: quadruped_rig("Bear"), (0.98, 3.1, 0.98, "Z"),
      dict(agressive=True, reward=60, mobility=0.35, rotation_speed=3, walk_speed=1.4, min_state_time=3,
           max_state_time=8, dash_speed=7.5, attack_cd=2.2, attack_range=3.0, calm_down_distance=40, damage=20,
           max_hp=160, distanceAgressive=400, mass=150, food=(80, 25))),
@@ -626,6 +772,15 @@ def model_height(node, base=0.0):
     for child in node.get("children", []):
         top = max(top, model_height(child, y))
     return top
+
+
+# Soft ground and rock: what a shadow lies on.
+GROUND_MASK = (1 << 12) | (1 << 23)
+
+
+def shadow_radius(radius, height, axis):
+    """About the creature's footprint: its girth, or half its length for the long ones."""
+    return round(max(radius * 1.3, (height * 0.42 if axis == "Z" else radius * 1.6)), 2)
 
 
 def template(name, sound, controller_name, rig, collider, tuning):
@@ -674,7 +829,8 @@ def template(name, sound, controller_name, rig, collider, tuning):
              "constraints": {"freeze_rotation_x": True, "freeze_rotation_y": True, "freeze_rotation_z": True}},
             {"type": "CapsuleCollider", "direction": axis, "radius": radius, "height": height, "center": centre},
             {"type": "SphereCollider", "is_trigger": True, "radius": trigger, "center": centre},
-            npc],
+            npc,
+            {"type": "BlobShadow", "radius": shadow_radius(radius, height, axis), "ground_mask": GROUND_MASK}],
         "children": [
             {"id": "model", "name": "Model", "components": model_components,
              "children": [rig_node]},
@@ -746,7 +902,9 @@ def preview_scene():
          "components": [{"type": "Camera", "field_of_view": 60, "far_clip_plane": 200}]},
         {"name": "Sun", "rotation": [45, -30, 0], "components": [{"type": "Light", "intensity": 1}]},
         {"name": "Ground", "layer": 12, "scale": [6, 1, 3],
-         "components": [{"type": "MeshRenderer", "primitive": "Plane", "color": "#7ca454"}]}]
+         "components": [{"type": "MeshRenderer", "primitive": "Plane", "color": "#7ca454"},
+                        # Something for the shadows to fall on.
+                        {"type": "BoxCollider", "size": [10, 0.1, 10], "center": [0, -0.05, 0]}]}]
     per_row, spacing = 5, 3.3
     for i, (name, *_rest) in enumerate(KINDS):
         row, col = divmod(i, per_row)
@@ -781,7 +939,11 @@ def player_model(text):
         return None
     start += len(PLAYER_MODEL_START)
     parts = vantrel_parts("#c8552b", "#a8401f", "#e9a36b", "#f2c14e")
-    return text[:start] + ",\n".join(dump_line_tree(p, 4) for p in parts) + "," + text[end:]
+    # Under a rig at the edge it falls over, as the wild ones: the controller turns the rig, never the body.
+    for part in parts:
+        part["position"] = r3([part["position"][0] - PLAYER_EDGE] + part["position"][1:])
+    rig = pivot("Rig", [PLAYER_EDGE, 0, 0], parts)
+    return text[:start] + dump_line_tree(rig, 4) + "," + text[end:]
 
 
 def write(path, text):

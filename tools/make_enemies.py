@@ -141,7 +141,9 @@ def flyer_template():
             {"type": "Rigidbody", "is_kinematic": True, "use_gravity": False},
             {"type": "SphereCollider", "is_trigger": True, "radius": 1.5, "center": [0, 0.8, 0]},
             {"type": "Airvantrel", "fireball": "AirvantrelFireball", "rotationSpeed": 4, "move_speed": 0.2,
-             "attack_distance": 30, "attack_cd": 4}],
+             "attack_distance": 30, "attack_cd": 4},
+            # High up it fades out; low over the ground it shows where the flyer is.
+            {"type": "BlobShadow", "radius": 0.9, "max_height": 30, "ground_mask": (1 << 12) | (1 << 23)}],
         "children": [
             {"name": "Model", "components": [{"type": "Animator", "controller": "airvantrel"}],
              "children": [pivot("Rig", [0, 0, 0], parts)]}]}

@@ -11,7 +11,8 @@ Ground kinds and physics layers (the game tells ground apart only by layer):
   layer 12 "soft ground": meadow, forest floor, shore and the lake and river beds. Every walker counts it as
     ground (allies only count this one) and grazing animals spawn on it.
   layer 23 "rock": the rock crust over crags and mountain slopes, and every tree, boulder and building. Fireballs
-    stop on it, the player stands on it, predators spawn on it.
+    stop on it, the player stands on it, predators spawn on the rock crust. Trees, boulders and buildings carry
+    NoSpawnGround, so the population never puts a creature on a roof, a canopy or a boulder.
 The ground is one height grid cut into tiles, each a TerrainCollider + TerrainRenderer on layer 12. Rock and
 forest floor are drawn (and rock collides) as "crust" tiles over the same grid: raised a little where the kind
 is, sunk under the ground elsewhere, so a kind needs no colour of its own in the ground's height bands and a
@@ -31,6 +32,9 @@ RIVER_BANK = 0.2  # rise per metre of the river's banks
 ROCK_RAISE, ROCK_SINK = 0.35, 1.2
 FOREST_RAISE, FOREST_SINK = 0.12, 0.8
 GROUND_LAYER, ROCK_LAYER, WATER_LAYER = 12, 23, 4
+NO_SPAWN = {"type": "NoSpawnGround"}
+# A single apple or mushroom goes when eaten and grows back a while later.
+REGROWS = {"type": "FoodRespawn", "respawn_time": 90}
 # Drawing only: clouds on a layer of their own, so the camera can draw props nearer than the sky.
 CLOUD_LAYER = 1
 GROUND_MASK = (1 << GROUND_LAYER) | (1 << ROCK_LAYER)
@@ -738,14 +742,22 @@ def bridge_model(length, width, deck):
 
 
 def cloud_model(rng):
+    """A cumulus: a flat, shaded base of wide puffs, heaped white puffs on it and a crown in the middle, so it
+    reads as a cloud from below and from the side."""
     parts = []
-    for _ in range(4 + int(rng.random() * 4)):
-        dx, dz = (rng.random() - 0.5) * 26, (rng.random() - 0.5) * 12
-        s = 7 + rng.random() * 8
-        parts.append(part("Sphere", (dx, (rng.random() - 0.2) * 3, dz), (s * 1.3, s * 0.75, s), "#ffffff",
-                          [0, rng.random() * 360, 0], 8))
+    for _ in range(3 + int(rng.random() * 2)):
+        s = 8 + rng.random() * 4
+        parts.append(part("Sphere", ((rng.random() - 0.5) * 24, 0, (rng.random() - 0.5) * 10),
+                          (s * 1.7, s * 0.42, s * 1.15), "#dfe5ee", [0, rng.random() * 360, 0], 10))
+    for _ in range(4 + int(rng.random() * 3)):
+        s = 7 + rng.random() * 5
+        parts.append(part("Sphere", ((rng.random() - 0.5) * 18, s * 0.35, (rng.random() - 0.5) * 8),
+                          (s, s * 0.8, s), "#ffffff", [0, rng.random() * 360, 0], 10))
+    for _ in range(1 + int(rng.random() * 2)):
+        s = 8 + rng.random() * 3
+        parts.append(part("Sphere", ((rng.random() - 0.5) * 8, 5 + rng.random() * 3, (rng.random() - 0.5) * 4),
+                          (s, s * 0.85, s), "#ffffff", None, 10))
     return {"parts": parts}
-
 
 
 def build(gen):
@@ -851,7 +863,8 @@ def build(gen):
             {"type": "MeshRenderer", "model": "world_fence"},
             {"type": "BoxCollider", "center": [0, 0.6, 0], "size": [10, 1.2, 0.2]}]))
     buildings.append(obj("Fences", children=fences))
-    buildings = obj("Buildings", children=buildings)
+    # Solid scenery shares the rock's layer, so everything stands on it, but no creature spawns on it.
+    buildings = obj("Buildings", children=buildings, components=[NO_SPAWN])
 
     # Food and water for the player: the farm's orchard, berry bushes at forest edges and in meadows, mushrooms
     # under the trees, barrels by every house.
@@ -861,7 +874,7 @@ def build(gen):
         foods.append(obj(f"AppleTree_{n}", layer=ROCK_LAYER, position=[x, H(x, z) - 0.1, z], rotation=[0, rng.random() * 360, 0], components=[
             {"type": "MeshRenderer", "model": "world_apple_tree"},
             {"type": "CapsuleCollider", "radius": 0.5, "height": 4.5, "center": [0, 2.25, 0]},
-            food("FoodEndless", [("hunger", 8), ("health", 2)])]))
+            food("FoodEndless", [("hunger", 8), ("health", 2)]), NO_SPAWN]))
         gen.occupy(x, z, 3)
     apples = 0
     for n in range(40):
@@ -874,7 +887,7 @@ def build(gen):
         foods.append(obj(f"Apple_{apples:02d}", position=[x, H(x, z), z], rotation=[0, rng.random() * 360, 0], components=[
             {"type": "MeshRenderer", "model": "world_apple"},
             {"type": "SphereCollider", "is_trigger": True, "radius": 0.35, "center": [0, 0.2, 0]},
-            food("FoodSingle", [("hunger", 20), ("health", 5)])]))
+            food("FoodSingle", [("hunger", 20), ("health", 5)]), REGROWS]))
         gen.occupy(x, z, 0.6)
         apples += 1
 
@@ -958,7 +971,7 @@ def build(gen):
                           position=[-gen.half + key[0] * tile_m, 0, -gen.half + key[1] * tile_m],
                           components=[{"type": "MeshRenderer", "model": f"world_trees_{name}"}],
                           children=chunk_colliders.get(key, [])))
-    forest = obj("Forest", children=forest)
+    forest = obj("Forest", children=forest, components=[NO_SPAWN])
 
     # Wild food.
     bushes = mushrooms = 0
@@ -977,7 +990,7 @@ def build(gen):
             foods.append(obj(f"Mushroom_{mushrooms:02d}", position=[x, y, z], rotation=[0, rng.random() * 360, 0], components=[
                 {"type": "MeshRenderer", "model": "world_mushroom"},
                 {"type": "SphereCollider", "is_trigger": True, "radius": 0.45, "center": [0, 0.25, 0]},
-                food("FoodSingle", [("hunger", 12), ("health", 4)])]))
+                food("FoodSingle", [("hunger", 12), ("health", 4)]), REGROWS]))
             gen.occupy(x, z, 1.5)
             mushrooms += 1
         elif not is_forest and bushes < 70 and (edge or rng.random() < 0.3) and gen.free(x, z, 3):
@@ -1024,15 +1037,15 @@ def build(gen):
             {"type": "BoxCollider", "center": [0, round(half[1], 2), 0],
              "size": [round(half[0] * 1.7, 2), round(half[1] * 2, 2), round(half[2] * 1.7, 2)]}]))
         gen.occupy(x, z, scale * 1.1)
-    rocks = obj("Rocks", children=rocks)
+    rocks = obj("Rocks", children=rocks, components=[NO_SPAWN])
 
     # Clouds to fly among.
     clouds = []
     for n in range(16):
         models[f"world_cloud_{n % 4}"] = models.get(f"world_cloud_{n % 4}") or cloud_model(rng)
         x, z = rng.random() * gen.size * 0.9 - gen.half * 0.9, rng.random() * gen.size * 0.9 - gen.half * 0.9
-        clouds.append(obj(f"Cloud_{n:02d}", layer=CLOUD_LAYER, position=[x, 150 + rng.random() * 50, z], rotation=[0, rng.random() * 360, 0],
-                          components=[{"type": "MeshRenderer", "model": f"world_cloud_{n % 4}", "color": "#ffffffe0"}]))
+        clouds.append(obj(f"Cloud_{n:02d}", layer=CLOUD_LAYER, position=[x, 110 + rng.random() * 40, z], rotation=[0, rng.random() * 360, 0],
+                          components=[{"type": "MeshRenderer", "model": f"world_cloud_{n % 4}"}]))
     sky = obj("Sky", children=clouds)
 
     start_y = H(0, 0) + 0.2

@@ -60,11 +60,16 @@ public:
         a.system_ = nullptr;
     }
 
-    // After Update and the routines, so parameters written this frame are seen; never while paused.
+    // After Update and the routines, so parameters written this frame are seen; never while paused, except
+    // the animators that run on the unscaled clock.
     void AfterUpdate(float dt) override {
-        if (!(dt > 0)) return;
+        const float real_dt = Time::unscaledDeltaTime();
+        if (!(dt > 0) && !(real_dt > 0)) return;
         // Animators enabled during the pass start next frame; those removed are skipped.
-        animators_.ForEach([dt](Animator* a) { a->Advance(dt); });
+        animators_.ForEach([dt, real_dt](Animator* a) {
+            const float step = a->unscaled_time ? real_dt : dt;
+            if (step > 0) a->Advance(step);
+        });
     }
 
 private:
@@ -135,6 +140,14 @@ void Animator::ReportNoController() const {
     if (reported_no_controller_) return;
     reported_no_controller_ = true;
     Log::Warning(Str("Animator on ", gameObject().Path(), ": no controller; parameter and state calls are ignored"));
+}
+
+bool Animator::HasParameter(std::string_view name) const {
+    const AnimatorController* c = Bound();
+    if (!c) return false;
+    for (const auto& p : c->parameters())
+        if (p.name == name) return true;
+    return false;
 }
 
 int Animator::Slot(int id, std::string_view name, Want want) const {

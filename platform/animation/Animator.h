@@ -41,6 +41,9 @@ public:
     // Otherwise an animator restarts in the default state whenever it is enabled again (pooled objects come
     // back fresh). Parameters are kept either way.
     bool keep_state_on_disable = false;
+    // Plays on through a pause (time scale 0), as a death that the lose screen stops the game for; set by code.
+    bool unscaled_time = false;
+    bool HasParameter(std::string_view name) const;
 
     void Visit(Fields& f) override;
 

@@ -7,6 +7,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/automation/DumpSections.h"
 #include "platform/rate/RatePrompt.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/system/Application.h"
 
 namespace vantrel {
@@ -32,6 +33,20 @@ void WriteAds(Json& section) {
 void WriteRate(Json& section) { section = {{"offers", RatePrompt::Offers()}}; }
 
 void WriteOpenedUrls(Json& section) { section = Application::OpenedUrls(); }
+
+// What drawing cost per frame, where a backend draws; null headless.
+void WriteRender(Json& section) {
+    const RenderStats& s = RenderSystem::Get().stats;
+    if (s.frames == 0) return;
+    const double frames = double(s.frames);
+    section = Json{{"draws", s.draws},
+                   {"triangles", s.triangles},
+                   {"frames", s.frames},
+                   {"mean_draws", double(s.total_draws) / frames},
+                   {"mean_triangles", double(s.total_triangles) / frames},
+                   {"max_draws", s.max_draws},
+                   {"max_triangles", s.max_triangles}};
+}
 }  // namespace
 
 void AddEngineDumpSections(DumpSections& dumps) {
@@ -42,6 +57,7 @@ void AddEngineDumpSections(DumpSections& dumps) {
     });
     dumps.Add("rate", WriteRate);
     dumps.Add("opened_urls", WriteOpenedUrls);
+    dumps.Add("render", WriteRender);
 }
 
 }  // namespace vantrel

@@ -2,12 +2,14 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string_view>
 #include <thread>
@@ -22,6 +24,7 @@
 #include "platform/content/Content.h"
 #include "platform/content/SceneBuilder.h"
 #include "platform/desktop/AdOverlay.h"
+#include "platform/desktop/AnimatedPng.h"
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/DesktopRateDialog.h"
 #include "platform/desktop/DesktopWindow.h"
@@ -108,6 +111,9 @@ int DesktopApp::Run() {
         Log::Error(Str("SDL does not start: ", SDL_GetError()));
         return 1;
     }
+    // Gamepads are a bonus: without them the keyboard, mouse and touch still play.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Warning(Str("Gamepads are not read: ", SDL_GetError()));
     int exit_code = 0;
     {
         DesktopWindow window;
@@ -159,6 +165,7 @@ int DesktopApp::Run() {
 
         glm::ivec2 drawable = window.DrawableSize();
         EventSystem::SetScreenSize(glm::vec2(drawable));
+        if (const auto& in = options_.safe_area) EventSystem::SetSafeInsets((*in)[0], (*in)[1], (*in)[2], (*in)[3]);
         FILE* dump_file = nullptr;
         if (!options_.dump.empty() && !(dump_file = std::fopen(options_.dump.c_str(), "w"))) {
             Log::Error(Str("Cannot write the dump file ", options_.dump));
@@ -198,6 +205,11 @@ int DesktopApp::Run() {
         float dt = fixed ? 1.0f / FixedFps : period;
         int frames = 0;
         const int end_frame = options_.seconds ? ScriptPlayer::FramesFor(*options_.seconds, FixedFps) : 0;
+        const int record_from = ScriptPlayer::FramesFor(options_.record_from, FixedFps);
+        const int record_to = ScriptPlayer::FramesFor(options_.record_to, FixedFps);
+        std::optional<AnimatedPng> recording;
+        if (!options_.record.empty())
+            recording.emplace(window.DrawableSize(), std::max(1, options_.record_every * 1000 / FixedFps));
         size_t next_shot = 0;
         float fps = 0;
         bool running = exit_code == 0;
@@ -282,7 +294,9 @@ int DesktopApp::Run() {
                        frames >= ScriptPlayer::FramesFor(options_.screenshot_at[next_shot], FixedFps);
             };
 
-            bool draw = (!minimised && (frames % options_.draw_every == 0 || last_frame)) || shot_due();
+            const bool record_due = recording && frames >= record_from && frames < record_to &&
+                                    (frames - record_from) % options_.record_every == 0;
+            bool draw = (!minimised && (frames % options_.draw_every == 0 || last_frame)) || shot_due() || record_due;
             if (draw && drawable.x > 0 && drawable.y > 0) {
                 renderer.Render(drawable);
                 UiRenderer& ui = renderer.ui();
@@ -296,6 +310,7 @@ int DesktopApp::Run() {
                              unit, TextAnchor::UpperRight, Color::Yellow());
                 }
                 ui.End();
+                if (record_due && !recording->AddFrameFromScreen(drawable)) exit_code = 1;
                 bool wanted = input.TakeScreenshotRequest();
                 // One frame can cover several moments closer together than a frame.
                 for (; shot_due(); ++next_shot)
@@ -319,6 +334,11 @@ int DesktopApp::Run() {
             }
             if (!options_.screenshot_at.empty() && next_shot == options_.screenshot_at.size())
                 last_frame = true;
+            if (recording && frames >= record_to) {
+                if (!recording->Finish(options_.record)) exit_code = 1;
+                recording.reset();
+                last_frame = true;
+            }
             if (last_frame) running = false;
             // Where the swap does not wait for the display, the clock does.
             if (!flat_out) {

@@ -2,12 +2,17 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <utility>
 
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/Overlay.h"
+#include "platform/base/Log.h"
 #include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
@@ -21,7 +26,40 @@ constexpr int MouseFinger = 1;
 constexpr int FirstTouchFinger = 16;
 constexpr int TouchFingerSpan = 1 << 20;
 constexpr int FirstKeyFinger = FirstTouchFinger + TouchFingerSpan;
+
+// Stick travel that reads as rest, and trigger travel that counts as held.
+constexpr float StickDeadZone = 0.25f;
+constexpr float TriggerHeld = 0.4f;
+// Pad presses share the keys' bookkeeping under codes no key has.
+constexpr SDL_Keycode PadKey(int button) {
+    return SDL_Keycode(-1000 - button);
+}
+constexpr SDL_Keycode PadClimbKey = -900;
+constexpr SDL_Keycode PadFocusKey = -901;
+bool IsPadKey(SDL_Keycode key) {
+    return key <= PadClimbKey;
+}
+
+float StickValue(Sint16 raw) {
+    float v = std::clamp(float(raw) / 32767.0f, -1.0f, 1.0f);
+    if (std::abs(v) < StickDeadZone) return 0.0f;
+    return (v - std::copysign(StickDeadZone, v)) / (1.0f - StickDeadZone);
+}
 }  // namespace
+
+const std::vector<DesktopInput::PadTap>& DesktopInput::PadButtons() {
+    static const std::vector<PadTap> buttons = {{SDL_CONTROLLER_BUTTON_A, "Jump"},
+                                                {SDL_CONTROLLER_BUTTON_B, "Attack"},
+                                                {SDL_CONTROLLER_BUTTON_X, "Fireball"},
+                                                {SDL_CONTROLLER_BUTTON_Y, "Eat"},
+                                                {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "Ally"},
+                                                {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "Ally"}};
+    return buttons;
+}
+
+DesktopInput::~DesktopInput() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+}
 
 const std::vector<DesktopInput::KeyTap>& DesktopInput::ButtonKeys() {
     static const std::vector<KeyTap> keys = {
@@ -96,20 +134,187 @@ void DesktopInput::ReleaseAll() {
     key_presses_.clear();
     mouse_down_ = false;
     up_ = down_ = left_ = right_ = false;
+    pad_stick_ = glm::vec2(0.0f);
+    pad_climb_ = 0;
     UpdateAxes();
 }
 
 void DesktopInput::UpdateAxes() {
-    bool any = up_ || down_ || left_ || right_;
-    // Written only while keys are in play (and once when the last lifts), so the on-screen stick keeps its
-    // say.
+    bool any = up_ || down_ || left_ || right_ || pad_stick_.x != 0 || pad_stick_.y != 0;
+    // Written only while keys or a stick are in play (and once when the last lets go), so the on-screen stick
+    // keeps its say.
     if (!any && !axes_set_) return;
-    Input::SetAxis("Vertical", float(int(up_) - int(down_)));
-    Input::SetAxis("Horizontal", float(int(right_) - int(left_)));
+    Input::SetAxis("Vertical", std::clamp(float(int(up_) - int(down_)) + pad_stick_.y, -1.0f, 1.0f));
+    Input::SetAxis("Horizontal", std::clamp(float(int(right_) - int(left_)) + pad_stick_.x, -1.0f, 1.0f));
     axes_set_ = any;
 }
 
+void DesktopInput::PadAdded(int device_index) {
+    if (!SDL_IsGameController(device_index)) return;
+    SDL_GameController* pad = SDL_GameControllerOpen(device_index);
+    if (!pad) {
+        Log::Warning(Str("Gamepad ", device_index, " does not open: ", SDL_GetError()));
+        return;
+    }
+    SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    if (!pads_.emplace(id, pad).second) {
+        // Already open: SDL counts the second open, so close it once.
+        SDL_GameControllerClose(pad);
+        return;
+    }
+    const char* name = SDL_GameControllerName(pad);
+    Log::Info(Str("Gamepad connected: ", name ? name : "unnamed"));
+}
+
+void DesktopInput::PadRemoved(SDL_JoystickID id) {
+    auto it = pads_.find(id);
+    if (it == pads_.end()) return;
+    SDL_GameControllerClose(it->second);
+    pads_.erase(it);
+    Log::Info("Gamepad disconnected");
+    // Whatever it held lets go, as a lifted finger would.
+    std::vector<SDL_Keycode> held;
+    for (auto& [key, press] : key_presses_)
+        if (IsPadKey(key)) held.push_back(key);
+    for (SDL_Keycode key : held) KeyWidget(key, nullptr, false, 0);
+    pad_stick_ = glm::vec2(0.0f);
+    pad_climb_ = 0;
+    UpdateAxes();
+}
+
+void DesktopInput::PadAxis(const SDL_ControllerAxisEvent& e) {
+    const float v = StickValue(e.value);
+    switch (e.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            pad_stick_.x = v;
+            UpdateAxes();
+            return;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            // SDL's sticks read down as positive.
+            pad_stick_.y = -v;
+            UpdateAxes();
+            return;
+        default:
+            break;
+    }
+    // Up and down come from either trigger or the right stick, whichever pad moved last.
+    SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.which);
+    if (!pad) return;
+    const float up_trigger = float(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)) / 32767.0f;
+    const float down_trigger = float(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT)) / 32767.0f;
+    const float right_y = StickValue(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY));
+    int climb = up_trigger > TriggerHeld || right_y < -0.5f ? 1 : down_trigger > TriggerHeld || right_y > 0.5f ? -1 : 0;
+    if (climb == pad_climb_) return;
+    if (pad_climb_ != 0) KeyWidget(PadClimbKey, nullptr, false, 0);
+    pad_climb_ = climb;
+    if (climb != 0) KeyWidget(PadClimbKey, "HeightSlider", true, climb);
+}
+
+GameObject* DesktopInput::Focused() {
+    GameObject* object = focus_.get();
+    if (!object) return nullptr;
+    auto* button = object->GetComponent<Button>();
+    if (button && button->IsInteractable() && UiLayout::IsShown(*object)) return object;
+    SetFocus(nullptr);
+    return nullptr;
+}
+
+void DesktopInput::SetFocus(GameObject* object) {
+    if (GameObject* old = focus_.get())
+        if (auto* button = old->GetComponent<Button>()) {
+            button->highlighted = false;
+            button->RefreshLook();
+        }
+    focus_ = object;
+    if (object)
+        if (auto* button = object->GetComponent<Button>()) {
+            button->highlighted = true;
+            button->RefreshLook();
+        }
+}
+
+bool DesktopInput::MoveFocus(glm::vec2 way) {
+    UiLayout::Collect(focus_nodes_);
+    GameObject* current = Focused();
+    std::optional<UiRect> at;
+    if (current)
+        if (auto frame = UiLayout::FrameOf(*current)) at = frame->ScreenRect();
+    // Without a focus the first press takes the button nearest the middle of the screen.
+    const glm::vec2 from = at ? at->center() : ScreenSize() * 0.5f;
+    GameObject* best = nullptr;
+    float best_score = 0;
+    for (const UiNode& node : focus_nodes_) {
+        auto* button = node.object->GetComponent<Button>();
+        if (!button || !button->IsInteractable() || node.object == current) continue;
+        if (node.rect.size().x <= 0 || node.rect.size().y <= 0) continue;
+        glm::vec2 d = node.rect.center() - from;
+        float score = glm::length(d);
+        if (current) {
+            float along = glm::dot(d, way);
+            if (along <= 1.0f) continue;
+            float across = std::abs(d.x * way.y - d.y * way.x);
+            score = along + 2.0f * across;
+        }
+        if (!best || score < best_score) {
+            best = node.object;
+            best_score = score;
+        }
+    }
+    if (!best) return false;
+    SetFocus(best);
+    return true;
+}
+
+void DesktopInput::PadButton(const SDL_ControllerButtonEvent& e, bool down) {
+    const auto button = SDL_GameControllerButton(e.button);
+    if (Overlay* overlay = ActiveOverlay(); overlay && down) {
+        if (button == SDL_CONTROLLER_BUTTON_START || button == SDL_CONTROLLER_BUTTON_BACK ||
+            button == SDL_CONTROLLER_BUTTON_B)
+            overlay->Back();
+        return;
+    }
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_START:
+        case SDL_CONTROLLER_BUTTON_BACK:
+            if (down) Input::PressBack();
+            return;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            if (down) MoveFocus({0, 1});
+            return;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            if (down) MoveFocus({0, -1});
+            return;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            if (down) MoveFocus({-1, 0});
+            return;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            if (down) MoveFocus({1, 0});
+            return;
+        default:
+            break;
+    }
+    // A presses the focused button, when the D-pad chose one; otherwise it jumps.
+    if (button == SDL_CONTROLLER_BUTTON_A) {
+        if (!down) {
+            if (key_presses_.count(PadFocusKey)) {
+                KeyWidget(PadFocusKey, nullptr, false, 0);
+                return;
+            }
+        } else if (GameObject* focused = Focused()) {
+            KeyObject(PadFocusKey, focused, true, 0);
+            return;
+        }
+    }
+    for (const PadTap& tap : PadButtons())
+        if (tap.button == button) KeyWidget(PadKey(tap.button), tap.widget, down, 0);
+}
+
+
 void DesktopInput::KeyWidget(SDL_Keycode key, const char* widget, bool down, int slider_end) {
+    KeyObject(key, down && widget ? GameObject::Find(widget) : nullptr, down, slider_end);
+}
+
+void DesktopInput::KeyObject(SDL_Keycode key, GameObject* object, bool down, int slider_end) {
     if (!down) {
         auto it = key_presses_.find(key);
         if (it == key_presses_.end()) return;
@@ -119,7 +324,6 @@ void DesktopInput::KeyWidget(SDL_Keycode key, const char* widget, bool down, int
         return;
     }
     if (key_presses_.count(key)) return;
-    GameObject* object = GameObject::Find(widget);
     if (!object || !UiLayout::IsShown(*object)) return;
     auto frame = UiLayout::FrameOf(*object);
     if (!frame) return;
@@ -247,6 +451,21 @@ void DesktopInput::Handle(const SDL_Event& e) {
             return;
         case SDL_KEYUP:
             Key(e.key, false);
+            return;
+        case SDL_CONTROLLERDEVICEADDED:
+            PadAdded(e.cdevice.which);
+            return;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            PadRemoved(SDL_JoystickID(e.cdevice.which));
+            return;
+        case SDL_CONTROLLERBUTTONDOWN:
+            PadButton(e.cbutton, true);
+            return;
+        case SDL_CONTROLLERBUTTONUP:
+            PadButton(e.cbutton, false);
+            return;
+        case SDL_CONTROLLERAXISMOTION:
+            PadAxis(e.caxis);
             return;
         case SDL_TEXTINPUT:
             if (InputField* field = InputField::Focused()) field->Type(e.text.text);

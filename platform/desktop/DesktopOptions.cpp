@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/automation/RunnerOptions.h"
+#include "platform/automation/SafeArea.h"
 
 namespace vantrel {
 
@@ -41,7 +42,10 @@ std::string DesktopOptions::Usage(const RunnerOptions& extra) {
            "  --seconds S            quit once the game's clock reaches S seconds\n"
            "  --script FILE          play a runner script (as vantrel-headless --script; - for standard input)\n"
            "  --dump FILE            the script's state dumps, and one at the end (default stdout)\n"
-           "  --draw-every N         draw only every Nth frame (and those with a screenshot)\n" +
+           "  --draw-every N         draw only every Nth frame (and those with a screenshot)\n"
+           "  --safe-area L,T,R,B    insets of the screen's safe area in pixels, as a notch leaves\n"
+           "  --record FILE          an animated PNG from --record-from S to --record-to S of the game's\n"
+           "                         clock, a frame every --record-every N frames (default 5), then quit\n" +
            extra.Help() +
            "  (with any of --frames, --seconds, --screenshot-at, --script the clock steps 1/60 s a frame)\n"
            "keys: WASD or arrows move, R/F or PageUp/PageDown fly up/down, Space jump, J attack, K "
@@ -98,6 +102,33 @@ std::optional<DesktopOptions> DesktopOptions::Parse(int argc, const char* const*
                 return std::nullopt;
             }
             o.seed = seed;
+        } else if (a == "--record") {
+            if (!value(v) || v.empty()) {
+                error = "--record needs a file name";
+                return std::nullopt;
+            }
+            o.record = std::string(v);
+        } else if (a == "--record-from" || a == "--record-to") {
+            double s = 0;
+            if (!value(v)) return std::nullopt;
+            if (!Number<double>(v, s, 0, MaxSeconds)) {
+                error = std::string(a) + " takes seconds from 0 to 1000000";
+                return std::nullopt;
+            }
+            (a == "--record-from" ? o.record_from : o.record_to) = s;
+        } else if (a == "--record-every") {
+            if (!value(v)) return std::nullopt;
+            if (!Number<int>(v, o.record_every, 1, 600)) {
+                error = "--record-every takes a count of frames from 1 to 600";
+                return std::nullopt;
+            }
+        } else if (a == "--safe-area") {
+            if (!value(v)) return std::nullopt;
+            o.safe_area = ParseInsets(std::string(v));
+            if (!o.safe_area) {
+                error = "--safe-area takes four insets in pixels, L,T,R,B (each 0 to 16384)";
+                return std::nullopt;
+            }
         } else if (a == "--draw-every") {
             if (!value(v)) return std::nullopt;
             if (!Number<int>(v, o.draw_every, 1, 1000)) {
@@ -153,6 +184,10 @@ std::optional<DesktopOptions> DesktopOptions::Parse(int argc, const char* const*
     if (o.draw_every > 1 && !o.FixedClock()) {
         error =
             "--draw-every needs a run with its own clock (--frames, --seconds, --screenshot-at or --script)";
+        return std::nullopt;
+    }
+    if (!o.record.empty() && !(o.record_to > o.record_from)) {
+        error = "--record needs --record-to later than --record-from";
         return std::nullopt;
     }
     if (!o.screenshot_at.empty()) {

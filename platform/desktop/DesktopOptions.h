@@ -1,5 +1,6 @@
 #pragma once
 // The desktop game's command line.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,13 +32,22 @@ struct DesktopOptions {
     // With a fixed clock, only every Nth frame is drawn (and every frame that takes a screenshot): the game
     // runs the same, faster where drawing is slow (a software renderer).
     int draw_every = 1;
+    // An animated PNG of the game's clock from record_from to record_to seconds, one frame every
+    // record_every frames; the run ends after it.
+    std::string record;
+    double record_from = 0, record_to = 0;
+    int record_every = 5;
+    // Safe-area insets in pixels (left, top, right, bottom), as a phone with a notch would report them.
+    std::optional<std::array<float, 4>> safe_area;
     // Options the game adds to the runner (--mission N), with their values, applied before the scene loads.
     std::vector<std::pair<const RunnerOption*, std::string>> extra;
     bool help = false;
 
     // A run with its own end or script steps the game's clock by a fixed 1/60 s a frame and never pauses for
     // focus, so the same command gives the same frames on any machine (offscreen, as fast as it draws).
-    bool FixedClock() const { return frames > 0 || seconds || !screenshot_at.empty() || !script.empty(); }
+    bool FixedClock() const {
+        return frames > 0 || seconds || !screenshot_at.empty() || !script.empty() || !record.empty();
+    }
     // "shot.png" at 12.5 s is "shot-12.5s.png".
     std::string ScreenshotAt(double moment) const;
 

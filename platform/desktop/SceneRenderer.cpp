@@ -13,6 +13,8 @@
 #include "platform/desktop/Shaders.h"
 #include "platform/desktop/SpriteBatch.h"
 #include "platform/desktop/TextureCache.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -37,6 +39,7 @@ constexpr float WorldUnitsPerFontUnit = 0.1f;
 constexpr int DefaultWorldFontSize = 13;
 // Sprites in the world: pixels per world unit.
 constexpr float SpritePixelsPerUnit = 100.0f;
+constexpr float ShadowDistance = 90.0f;
 
 glm::vec3 Rgb(const Color& c) {
     return {c.r, c.g, c.b};
@@ -90,6 +93,7 @@ bool SceneRenderer::Frustum::Sees(const glm::vec3& c, float radius) const {
 
 void SceneRenderer::Render(const Camera& camera, glm::ivec2 size, bool first) {
     draw_calls_ = 0;
+    triangles_ = 0;
     const RenderEnvironment& env = RenderSettings::Current();
     const Transform& ct = camera.transform();
     eye_ = ct.position();
@@ -152,6 +156,7 @@ void SceneRenderer::Render(const Camera& camera, glm::ivec2 size, bool first) {
         if (!frustum.Sees(centre, radius)) continue;
         DrawMesh(mesh, model, glm::vec4(1.0f), false);
     }
+    DrawShadows(camera, frustum);
 
     for (const ParticleSystem* p : rs.particle_systems) {
         if (p->particleCount() == 0) continue;
@@ -236,6 +241,7 @@ void SceneRenderer::DrawSky(const RenderEnvironment& env, const glm::mat4& inver
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     ++draw_calls_;
+    ++triangles_;
 }
 
 void SceneRenderer::BeginMeshes(const RenderEnvironment& env, const glm::vec3& eye) {
@@ -269,6 +275,61 @@ void SceneRenderer::DrawMesh(const std::shared_ptr<const MeshData>& mesh, const 
     glDrawElements(GL_TRIANGLES, gpu.index_count, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     ++draw_calls_;
+    triangles_ += gpu.index_count / 3;
+}
+
+void SceneRenderer::DrawShadows(const Camera& camera, const Frustum& frustum) {
+    const TrackedList<BlobShadow>& shadows = BlobShadow::Live();
+    if (shadows.empty()) return;
+    bool begun = false;
+    for (const BlobShadow* s : shadows) {
+        glm::vec3 at = s->transform().position();
+        // Beyond this a spot is a pixel or two: not worth its ray.
+        if (glm::distance(at, eye_) > ShadowDistance) continue;
+        float reach = s->max_height + s->ray_lift;
+        // Culled by the widest spot it could cast, before paying for its ray.
+        float widest = s->RadiusAt(s->max_height);
+        glm::vec3 middle = at - glm::vec3(0, reach * 0.5f, 0);
+        if (!camera.ShouldDraw(s->gameObject().layer(), at) || !frustum.Sees(middle, reach * 0.5f + widest))
+            continue;
+        RaycastHit hit;
+        if (!Physics::Raycast(at + glm::vec3(0, s->ray_lift, 0), glm::vec3(0, -1, 0), reach, hit,
+                              uint32_t(s->ground_mask)))
+            continue;
+        float height = std::max(0.0f, at.y - hit.point.y);
+        float alpha = s->OpacityAt(height);
+        if (alpha <= 0.003f) continue;
+        float radius = s->RadiusAt(height);
+        glm::vec3 n = hit.normal.y > 0.2f ? hit.normal : glm::vec3(0, 1, 0);
+        // Lying on the ground's slope, turned with the object's heading, lifted a little so it never flickers
+        // into the ground it lies on.
+        glm::vec3 ahead = s->transform().forward();
+        ahead -= n * glm::dot(ahead, n);
+        if (glm::length(ahead) < 1e-3f) ahead = glm::abs(n.z) < 0.9f ? glm::cross(n, glm::vec3(0, 0, 1)) : glm::vec3(1, 0, 0);
+        ahead = glm::normalize(ahead) * radius;
+        glm::vec3 side = glm::normalize(glm::cross(n, ahead)) * radius;
+        glm::vec3 c = hit.point + n * 0.04f;
+        const glm::vec3 corners[4] = {c - side - ahead, c + side - ahead, c + side + ahead, c - side + ahead};
+        const glm::vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        if (!begun) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1.0f, -2.0f);
+            batch_.Begin(view_proj_, eye_);
+            batch_.Use(textures_.White(), SpriteMode::SoftSpot);
+            begun = true;
+        }
+        batch_.Quad(corners, uv, Color{0.05f, 0.06f, 0.04f, alpha});
+    }
+    if (!begun) return;
+    batch_.Flush();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
 }
 
 void SceneRenderer::DrawParticles(const ParticleSystem& system) {

@@ -19,6 +19,7 @@ class Camera;
 class Fonts;
 class MeshCache;
 class MeshRenderer;
+class BlobShadow;
 class ParticleSystem;
 class SpriteBatch;
 class SpriteRenderer;
@@ -41,6 +42,8 @@ public:
 
     // Draw calls of the last Render, for the developer overlay.
     int draw_calls() const { return draw_calls_; }
+    // Triangles of those draws (meshes, terrain and sky; the batched ones count in the batch).
+    long long triangles() const { return triangles_; }
 
 private:
     struct Frustum {
@@ -58,6 +61,7 @@ private:
     void DrawMesh(const std::shared_ptr<const MeshData>& mesh, const glm::mat4& model, const glm::vec4& color,
                   bool unlit);
     void DrawParticles(const ParticleSystem& system);
+    void DrawShadows(const Camera& camera, const Frustum& frustum);
     void DrawSprite(const SpriteRenderer& sprite);
     void DrawText(const TextMesh& text);
 
@@ -80,6 +84,7 @@ private:
     glm::vec3 eye_{0.0f};
     glm::vec3 cam_right_{1, 0, 0}, cam_up_{0, 1, 0};
     int draw_calls_ = 0;
+    long long triangles_ = 0;
     std::vector<Translucent> translucent_;
     TextLayout layout_;
 };

@@ -113,6 +113,8 @@ void SpriteBatch::Flush() {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(uint32_t)), indices_.data(),
                  GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_INT, nullptr);
+    ++draw_calls_;
+    triangles_ += (long long)(indices_.size() / 3);
     glBindVertexArray(0);
     vertices_.clear();
     indices_.clear();

@@ -45,6 +45,10 @@ public:
     void Rect(glm::vec2 min, glm::vec2 max, glm::vec2 uv_min, glm::vec2 uv_max, const Color& color);
     void Triangle(const glm::vec3 p[3], const glm::vec2 uv[3], const Color& color);
     void Flush();
+    // Draws and triangles since the counters were last reset, for the frame's cost.
+    int draw_calls() const { return draw_calls_; }
+    long long triangles() const { return triangles_; }
+    void ResetCounters() { draw_calls_ = 0, triangles_ = 0; }
 
 private:
     void Push(const glm::vec3& p, const glm::vec2& uv, const uint8_t c[4]);
@@ -56,6 +60,8 @@ private:
     SpriteMode mode_ = SpriteMode::Texture;
     std::vector<Vertex> vertices_;
     std::vector<uint32_t> indices_;
+    int draw_calls_ = 0;
+    long long triangles_ = 0;
 };
 
 }  // namespace vantrel

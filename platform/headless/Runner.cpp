@@ -1,5 +1,6 @@
 #include "platform/headless/Runner.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,12 +12,14 @@
 #include "platform/automation/Automation.h"
 #include "platform/content/Content.h"
 #include "platform/automation/RunnerControls.h"
+#include "platform/automation/SafeArea.h"
 #include "platform/automation/RunnerOptions.h"
 #include "platform/automation/Script.h"
 #include "platform/automation/ScriptPlayer.h"
 #include "platform/automation/StateDumper.h"
 #include "platform/headless/World.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/system/Services.h"
 
 namespace vantrel {
@@ -34,8 +37,13 @@ struct Options {
     std::string script;
     std::string dump;
     std::optional<bool> development_build;
+    // The screen the HUD lays out on; the UI's own default when not given.
+    double width = 0, height = 0;
+    std::string safe_area;
     std::vector<std::pair<const RunnerOption*, std::string>> extra;
 };
+
+
 
 void Usage(FILE* to, const RunnerOptions& extra) {
     std::fprintf(to,
@@ -51,6 +59,8 @@ void Usage(FILE* to, const RunnerOptions& extra) {
                  "  --dump FILE      JSON state dumps, one per line (default stdout)\n"
                  "  --release        run as a release build (default: a development build)\n"
                  "  --dev            run as a development build\n"
+                 "  --width W --height H  screen size in pixels the HUD lays out on (default 1920x1080)\n"
+                 "  --safe-area L,T,R,B   insets of the screen's safe area in pixels (default none)\n"
                  "%s",
                  extra.Help().c_str());
 }
@@ -99,6 +109,9 @@ bool ParseArgs(int argc, char** argv, const RunnerOptions& extra_options, Option
         else if (a == "--prefs") ok = value(o.prefs);
         else if (a == "--script") ok = value(o.script);
         else if (a == "--dump") ok = value(o.dump);
+        else if (a == "--width") ok = number(o.width) && o.width >= 1 && o.width <= 16384;
+        else if (a == "--height") ok = number(o.height) && o.height >= 1 && o.height <= 16384;
+        else if (a == "--safe-area") ok = value(o.safe_area) && ParseInsets(o.safe_area).has_value();
         else if (a == "--release") o.development_build = false;
         else if (a == "--dev") o.development_build = true;
         else if (const RunnerOption* extra = extra_options.Find(a)) {
@@ -158,6 +171,11 @@ int RunHeadless(int argc, char** argv, Automation& automation) {
     {
         StateDumper dumper(out, automation.dumps);
         World world(o.world, &services);
+        if (o.width > 0 || o.height > 0) {
+            glm::vec2 size = EventSystem::ScreenSize();
+            EventSystem::SetScreenSize({o.width > 0 ? float(o.width) : size.x, o.height > 0 ? float(o.height) : size.y});
+        }
+        if (auto insets = ParseInsets(o.safe_area)) EventSystem::SetSafeInsets((*insets)[0], (*insets)[1], (*insets)[2], (*insets)[3]);
         // The runner is a developer's tool: a development build unless told otherwise.
         RunnerControls::Configure(o.development_build.value_or(true));
         for (auto& [option, v] : o.extra) {

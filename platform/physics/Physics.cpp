@@ -60,6 +60,36 @@ struct InertRay : PhysicsWorld::InertVisitor {
     RayCallback& callback;
 };
 
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const btVector3& from, const btVector3& to, uint32_t layer_mask, QueryTriggers triggers)
+        : ClosestConvexResultCallback(from, to), layer_mask(layer_mask), triggers(triggers) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Wanted(proxy, layer_mask, triggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normal_in_world) override {
+        child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestConvexResultCallback::addSingleResult(result, normal_in_world);
+    }
+    uint32_t layer_mask;
+    QueryTriggers triggers;
+    int child = -1;
+};
+
+struct InertSweep : PhysicsWorld::InertVisitor {
+    InertSweep(const btConvexShape& shape, const btTransform& from, const btTransform& to, SweepCallback& callback)
+        : shape(shape), from(from), to(to), callback(callback) {}
+    void Visit(btCollisionObject& object, uint32_t layer_bit) override {
+        if (callback.m_closestHitFraction == btScalar(0) ||
+            !Wanted(object, layer_bit, callback.layer_mask, callback.triggers))
+            return;
+        btCollisionWorld::objectQuerySingle(&shape, from, to, &object, object.getCollisionShape(),
+                                            object.getWorldTransform(), callback, 0);
+    }
+    const btConvexShape& shape;
+    btTransform from, to;
+    SweepCallback& callback;
+};
+
 // Shapes, not boxes: each candidate the broadphase finds is measured against the sphere. Compound bodies are
 // measured child by child, which also says which collider it is.
 struct OverlapQuery : btBroadphaseAabbCallback {
@@ -204,6 +234,36 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float
     const glm::vec3 normal = ToGlm(callback.m_hitNormalWorld);
     hit.normal = glm::length(normal) > 0 ? glm::normalize(normal) : -dir;
     hit.distance = t0 + callback.m_closestHitFraction * (t1 - t0);
+    return true;
+}
+
+bool Physics::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, float max_distance,
+                         RaycastHit& hit, uint32_t layer_mask, QueryTriggers triggers) {
+    hit = RaycastHit{};
+    const float length = glm::length(direction);
+    if (!AllFinite(origin) || !std::isfinite(length) || length < 1e-6f || !(max_distance > 0) ||
+        !std::isfinite(radius) || !(radius > 0))
+        return false;
+    const glm::vec3 dir = direction / length;
+    const float reach = std::min(max_distance, 1e5f);
+    PhysicsWorld& physics = PhysicsWorld::Get();
+    btDiscreteDynamicsWorld& world = physics.bullet();
+    btSphereShape sphere(radius);
+    const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+    const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * reach));
+    SweepCallback callback(from.getOrigin(), to.getOrigin(), layer_mask, triggers);
+    world.convexSweepTest(&sphere, from, to, callback);
+    InertSweep inert(sphere, from, to, callback);
+    const glm::vec3 end = origin + dir * reach;
+    physics.BoxTestInert(glm::min(origin, end) - radius, glm::max(origin, end) + radius, inert);
+    if (!callback.hasHit()) return false;
+    Collider* c = PhysicsWorld::ColliderOf(callback.m_hitCollisionObject, callback.child);
+    if (!c) return false;
+    hit.collider = c;
+    hit.point = ToGlm(callback.m_hitPointWorld);
+    const glm::vec3 normal = ToGlm(callback.m_hitNormalWorld);
+    hit.normal = glm::length(normal) > 0 ? glm::normalize(normal) : -dir;
+    hit.distance = callback.m_closestHitFraction * reach;
     return true;
 }
 

@@ -47,6 +47,12 @@ public:
     static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
                         RaycastHit& hit, uint32_t layer_mask = AllLayers,
                         QueryTriggers triggers = QueryTriggers::Ignore);
+    // The first collider a sphere of `radius` meets when swept from `origin` along `direction`; `hit.distance`
+    // is how far its centre travels before touching, `hit.point` where it touches. A sphere that starts in
+    // contact hits at distance 0.
+    static bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, float max_distance,
+                           RaycastHit& hit, uint32_t layer_mask = AllLayers,
+                           QueryTriggers triggers = QueryTriggers::Ignore);
     // Colliders whose shapes (not just their boxes) reach into the sphere, each once.
     static std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius,
                                                 uint32_t layer_mask = AllLayers,

@@ -12,12 +12,26 @@
 
 namespace vantrel {
 
+class BlobShadow;
+class EffectPlayer;
 class Camera;
 class Light;
 class MeshRenderer;
 class ParticleSystem;
 class RenderSettings;
 class TerrainRenderer;
+
+// Draw calls and triangles: the last frame's, and totals over every frame drawn.
+struct RenderStats {
+    int draws = 0;
+    long long triangles = 0;
+    long long frames = 0;
+    long long total_draws = 0;
+    long long total_triangles = 0;
+    int max_draws = 0;
+    long long max_triangles = 0;
+    void Frame(int frame_draws, long long frame_triangles);
+};
 
 class RenderSystem : public EngineSystem {
 public:
@@ -31,6 +45,10 @@ public:
     TrackedList<MeshRenderer> mesh_renderers;
     TrackedList<TerrainRenderer> terrains;
     TrackedList<ParticleSystem> particle_systems;
+    TrackedList<BlobShadow> blob_shadows;
+    TrackedList<EffectPlayer> effect_players;
+    // What the last drawn frame cost, written by the backend that draws (nothing headless).
+    RenderStats stats;
     // In force while no RenderSettings is live.
     RenderEnvironment default_environment;
 };

@@ -8,7 +8,8 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/UiSystem.h"
 
-VANTREL_ENUM_NAMES(vantrel::CanvasScaleMode, "ConstantPixelSize", "ScaleWithScreenSize");
+VANTREL_ENUM_NAMES(vantrel::CanvasScaleMode, "ConstantPixelSize", "ScaleWithScreenSize",
+                   "ScaleWithShorterSide");
 
 namespace vantrel {
 
@@ -20,6 +21,8 @@ void Canvas::Visit(Fields& f) {
     f("reference_resolution", reference_resolution);
     f("match_width_or_height", match_width_or_height);
     f("scale_factor", scale_factor);
+    f("min_size", min_size);
+    f("fit_safe_area", fit_safe_area);
 }
 
 float Canvas::ScaleFactor(glm::vec2 screen) const {
@@ -27,6 +30,12 @@ float Canvas::ScaleFactor(glm::vec2 screen) const {
         return std::isfinite(scale_factor) && scale_factor > 0 ? scale_factor : 1.0f;
     glm::vec2 ref = reference_resolution;
     if (!(ref.x > 0 && ref.y > 0 && screen.x > 0 && screen.y > 0)) return 1.0f;
+    if (scale_mode == CanvasScaleMode::ScaleWithShorterSide) {
+        float scale = std::min(screen.x, screen.y) / std::min(ref.x, ref.y);
+        if (std::isfinite(min_size.x) && min_size.x > 0) scale = std::min(scale, screen.x / min_size.x);
+        if (std::isfinite(min_size.y) && min_size.y > 0) scale = std::min(scale, screen.y / min_size.y);
+        return scale;
+    }
     float match = std::isfinite(match_width_or_height) ? std::clamp(match_width_or_height, 0.0f, 1.0f) : 0.0f;
     float log_w = std::log2(screen.x / ref.x), log_h = std::log2(screen.y / ref.y);
     return std::exp2(log_w + (log_h - log_w) * match);

@@ -11,7 +11,10 @@ namespace vantrel {
 
 class GameObject;
 
-enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+// ScaleWithShorterSide: the shorter side of the screen (or safe area) spans the reference resolution's shorter
+// side, whatever the window's shape, and shrinks further only where the canvas would be narrower or lower than
+// `min_size` units, so a layout made for landscape never overlaps itself in a tall window.
+enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize, ScaleWithShorterSide };
 
 class Canvas : public Component {
 public:
@@ -24,6 +27,11 @@ public:
     float match_width_or_height = 0.0f;
     // Pixels per canvas unit with ConstantPixelSize.
     float scale_factor = 1.0f;
+    // With ScaleWithShorterSide: the fewest canvas units across and up the layout needs.
+    glm::vec2 min_size{0.0f};
+    // Lays the tree out inside the screen's safe area (clear of notches and system bars) instead of the whole
+    // screen; a root canvas only.
+    bool fit_safe_area = false;
 
     void Visit(Fields& f) override;
 

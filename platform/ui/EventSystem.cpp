@@ -144,6 +144,26 @@ glm::vec2 EventSystem::ScreenSize() {
     return UiSystem::Get().screen_size;
 }
 
+void EventSystem::SetSafeInsets(float left, float top, float right, float bottom) {
+    glm::vec4 insets(left, top, right, bottom);
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(insets[i]) || insets[i] < 0) {
+            Log::Warning(Str("UI: safe-area insets ", left, ",", top, ",", right, ",", bottom, " ignored"));
+            return;
+        }
+    UiSystem::Get().safe_insets = insets;
+}
+
+UiRect EventSystem::SafeArea() {
+    const UiSystem& ui = UiSystem::Get();
+    const glm::vec2 screen = ui.screen_size;
+    const glm::vec4 in = ui.safe_insets;
+    UiRect r{{in.x, in.w}, {screen.x - in.z, screen.y - in.y}};
+    // Insets that leave nothing (a window shrunk below them) fall back to the whole screen.
+    if (r.max.x - r.min.x < 1 || r.max.y - r.min.y < 1) return UiRect{{0, 0}, screen};
+    return r;
+}
+
 GameObject* EventSystem::Raycast(glm::vec2 p) {
     auto& nodes = UiSystem::Get().hit_nodes;
     UiLayout::Collect(nodes);

@@ -9,9 +9,11 @@
 // anything reacted. Placing an EventSystem component in a scene marks that it takes pointer input; the
 // dispatch itself works without one.
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "platform/base/TrackedList.h"
 #include "platform/scene/Component.h"
+#include "platform/ui/RectTransform.h"
 
 namespace vantrel {
 
@@ -25,6 +27,12 @@ public:
     // 1920x1080 until the platform tells otherwise. Canvases scale to it.
     static void SetScreenSize(glm::vec2 size);
     static glm::vec2 ScreenSize();
+    // The part of the screen clear of notches, rounded corners and system bars, as insets from the edges in
+    // pixels (left, top, right, bottom); none until the platform says. Canvases that fit the safe area lay out
+    // inside it.
+    static void SetSafeInsets(float left, float top, float right, float bottom);
+    // The safe rectangle in screen pixels (origin bottom left), never empty.
+    static UiRect SafeArea();
 
     // Finger ids of the platform; ids from ScriptFingers up are the scripted presses'.
     static constexpr int ScriptFingers = 1 << 30;

@@ -23,9 +23,14 @@ void Selectable::Visit(Fields& f) {
     f("target_graphic", target_graphic);
 }
 
+namespace {
+constexpr Color HighlightTint{1.0f, 0.82f, 0.4f, 1.0f};
+}  // namespace
+
 Selectable::State Selectable::state() const {
     if (!interactable) return State::Disabled;
-    return pressed() ? State::Pressed : State::Normal;
+    if (pressed()) return State::Pressed;
+    return highlighted ? State::Highlighted : State::Normal;
 }
 
 Graphic* Selectable::Target() const {
@@ -40,6 +45,8 @@ void Selectable::RefreshLook() {
     Color tint = Color::White();
     if (transition == SelectableTransition::ColorTint)
         tint = s == State::Disabled ? colors.disabled : s == State::Pressed ? colors.pressed : colors.normal;
+    // Whatever the transition, the pad's focus must show.
+    if (s == State::Highlighted) tint = Color{tint.r * HighlightTint.r, tint.g * HighlightTint.g, tint.b * HighlightTint.b, tint.a};
     g->SetTint(tint);
     if (auto* image = dynamic_cast<Image*>(g)) {
         static const Asset<Sprite> none;

@@ -29,7 +29,9 @@ public:
     // The graphic whose look follows the state; empty means a graphic on this object.
     Ref<Graphic> target_graphic;
 
-    enum class State { Normal, Pressed, Disabled };
+    enum class State { Normal, Pressed, Disabled, Highlighted };
+    // Chosen by a gamepad's focus: drawn tinted until the focus moves on. Not content.
+    bool highlighted = false;
 
     void Visit(Fields& f) override;
 

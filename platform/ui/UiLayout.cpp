@@ -5,17 +5,20 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/UiSystem.h"
 
 namespace vantrel {
 
 namespace {
 UiFrame RootFrame(const Canvas& canvas) {
-    glm::vec2 screen = UiSystem::Get().screen_size;
-    float scale = canvas.ScaleFactor(screen);
+    UiRect area{{0, 0}, UiSystem::Get().screen_size};
+    if (canvas.fit_safe_area) area = EventSystem::SafeArea();
+    float scale = canvas.ScaleFactor(area.size());
     UiFrame f;
+    f.origin = area.min;
     f.scale = glm::vec2(scale);
-    f.local.max = screen / scale;
+    f.local.max = area.size() / scale;
     return f;
 }
 

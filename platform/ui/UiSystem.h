@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "platform/base/TrackedList.h"
 #include "platform/base/Object.h"
@@ -42,6 +43,8 @@ public:
     void AfterLateUpdate(float dt) override;
 
     glm::vec2 screen_size{1920.0f, 1080.0f};
+    // Left, top, right, bottom, in pixels.
+    glm::vec4 safe_insets{0.0f};
     // Live components, in the order they went live; each leaves its list when it stops being live.
     TrackedList<Canvas> canvases;
     TrackedList<GridLayoutGroup> grids;

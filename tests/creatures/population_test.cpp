@@ -8,6 +8,7 @@
 #include "core/StaticData.h"
 #include "creatures/BotController.h"
 #include "creatures/NPCBehaviour.h"
+#include "creatures/NoSpawnGround.h"
 #include "platform/base/Log.h"
 #include "platform/scene/GameObject.h"
 #include "tests/creatures/CreaturesFixture.h"
@@ -95,6 +96,24 @@ TEST_F(PopulationTest, NoSpotMeansNoSpawnAndNoError) {
     Ticks(3);
     EXPECT_TRUE(Out().empty());
     EXPECT_EQ(cap.Count(LogLevel::Error) + cap.Count(LogLevel::Warning), 0);
+}
+
+TEST_F(PopulationTest, NothingSpawnsOnMarkedSceneryStandingOnTheRock) {
+    // A roof on the rock's layer over the eastern half of the ring: the spots under it are rejected, so every
+    // wolf stands on the bare rock to the west, none on the roof.
+    LoadPopulation({200, 0, 0}, "",
+                   R"({"name": "Barn", "layer": 23, "position": [230, 3, 0], "components": [
+                        {"type": "BoxCollider", "size": [60, 1, 100]}, {"type": "NoSpawnGround"}]})");
+    GameObject* barn = GameObject::Find("Barn");
+    ASSERT_NE(barn, nullptr);
+    ASSERT_NE(barn->GetComponent<NoSpawnGround>(), nullptr);
+    Ticks(8);
+    ASSERT_EQ(Out().size(), 4u);
+    for (NPCBehaviour* npc : Out()) {
+        glm::vec3 p = npc->transform().position();
+        EXPECT_NEAR(p.y, 0, 1e-3f) << "on the rock, not the roof";
+        EXPECT_LT(p.x, 200.0f);
+    }
 }
 
 TEST_F(PopulationTest, FarCreaturesGoBackToThePoolAllInOneTickExceptTheKeptOnes) {

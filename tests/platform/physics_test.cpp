@@ -325,6 +325,36 @@ TEST(PhysicsRaycast, HitsAHeightFieldAtItsSampleHeightsAndPassesTriggers) {
     EXPECT_NEAR(hit.distance, hit.point.x, 1e-3);
 }
 
+TEST(PhysicsSphereCast, StopsWhereTheSphereFirstTouchesAndSkipsTriggersAndOtherLayers) {
+    World world;
+    GameObject& wall = GameObject::Create("wall");
+    wall.transform().SetPosition({0, 0, 10});
+    wall.SetLayer(23);
+    wall.AddComponent<BoxCollider>().SetSize({10, 10, 2});  // near face at z = 9
+    GameObject& land = GameObject::Create("land");
+    land.transform().SetPosition({-20, -1, -20});
+    land.SetLayer(12);
+    ASSERT_TRUE(land.AddComponent<TerrainCollider>().SetHeights(4, 4, 10, std::vector<float>(25, 0.0f)));
+    TriggerBox("mist", {0, 0, 5}, {4, 4, 1});
+    GameObject& crow = GameObject::Create("crow");
+    crow.SetLayer(8);
+    crow.transform().SetPosition({0, 0, 6});
+    crow.AddComponent<SphereCollider>();
+
+    RaycastHit hit;
+    const uint32_t scenery = Physics::LayerBit(12) | Physics::LayerBit(23);
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 20, hit, scenery));
+    EXPECT_NEAR(hit.distance, 8.5f, 0.02f) << "centre stops a radius short of the face";
+    EXPECT_NEAR(hit.point.z, 9.0f, 0.02f);
+    EXPECT_EQ(hit.collider->name(), "wall");
+    EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 8, hit, scenery)) << "short of the wall";
+    ASSERT_TRUE(Physics::SphereCast({0, 3, 0}, 0.5f, {0, -1, 0}, 10, hit, scenery)) << "the ground below";
+    EXPECT_NEAR(hit.distance, 3.5f, 0.05f) << "the field's surface is at y = -1";
+    EXPECT_FALSE(Physics::SphereCast({20, 0, 0}, 0.5f, {0, 0, 1}, 20, hit, scenery)) << "beside the wall";
+    EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0, {0, 0, 1}, 20, hit)) << "no sphere";
+    EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 0}, 20, hit)) << "no direction";
+}
+
 TEST(PhysicsRaycast, NamesTheColliderOfABodyItHits) {
     World world;
     GameObject& go = Spawn("pair", {0, 0, 0});

@@ -12,8 +12,10 @@
 #include "platform/content/SceneBuilder.h"
 #include "platform/headless/World.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraFollow.h"
+#include "platform/render/EffectPlayer.h"
 #include "platform/render/Model.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PrimitiveMesh.h"
@@ -225,6 +227,43 @@ TEST(Camera, MainPrefersTheTaggedCamera) {
     EXPECT_EQ(Camera::main(), &first);
 }
 
+TEST(EffectPlayer, PlaysANamedEffectWhereAskedAndItsParticlesStayThere) {
+    World world;
+    GameObject& effects = GameObject::Create("Effects");
+    effects.AddComponent<EffectPlayer>();
+    GameObject& dust = GameObject::Create("Dust", &effects.transform());
+    ParticleSystem& sparks = dust.AddComponent<ParticleSystem>();
+    sparks.play_on_awake = false;
+    sparks.emission_rate = 0;
+    sparks.burst_count = 12;
+    sparks.start_speed = {0, 0};
+    sparks.start_lifetime = {1, 1};
+    sparks.shape = ParticleShape::Point;
+    sparks.simulation_space = ParticleSpace::World;
+    GameObject& smoke_object = GameObject::Create("Smoke", &dust.transform());
+    ParticleSystem& smoke = smoke_object.AddComponent<ParticleSystem>();
+    smoke.play_on_awake = false;
+    smoke.emission_rate = 0;
+    smoke.burst_count = 3;
+    smoke.simulation_space = ParticleSpace::World;
+    world.RunFrame();
+
+    ASSERT_TRUE(EffectPlayer::Play("Dust", {5, 0, 2}));
+    EXPECT_EQ(sparks.particleCount(), 12) << "its burst";
+    EXPECT_EQ(smoke.particleCount(), 3) << "and its children's";
+    ASSERT_TRUE(EffectPlayer::Play("Dust", {-5, 0, 2}));
+    EXPECT_EQ(sparks.particleCount(), 24) << "one emitter serves both";
+    world.RunFrame();
+    int at_first = 0;
+    glm::mat4 to_world = sparks.SimulationToWorld();
+    for (const auto& p : sparks.particles())
+        if (glm::distance(glm::vec3(to_world * glm::vec4(p.position, 1)), glm::vec3(5, 0, 2)) < 0.01f) ++at_first;
+    EXPECT_EQ(at_first, 12) << "the first puff stays where it was made";
+    EXPECT_FALSE(EffectPlayer::Play("Nothing", {0, 0, 0}));
+    world.RunSeconds(1.5);
+    EXPECT_EQ(sparks.particleCount(), 0) << "gone after their lifetime";
+}
+
 struct FollowRig {
     Transform* target;
     Transform* camera;
@@ -281,6 +320,64 @@ TEST(CameraFollow, EasesAfterAMovingTargetAndIgnoresItsPitch) {
     EXPECT_LT(z_after_one, 14.0f - 1.0f) << "smoothed, not snapped";
     world.RunSeconds(3);
     ExpectNear(rig.camera->position(), {0, 3, 14}, 0.05f, "settled behind the heading");
+}
+
+TEST(CameraFollow, NeverEndsInsideAWallAndKeepsItsDistanceByRisingOverIt) {
+    // A wall right behind the target: the boom cannot reach its 6 m; it may neither end inside the wall nor
+    // closer than min_distance, so it swings up, and lets out again slowly once the wall has gone.
+    World world;
+    GameObject& wall = GameObject::Create("Wall");
+    wall.SetLayer(23);
+    wall.transform().SetPosition({0, 2, -3});
+    wall.AddComponent<BoxCollider>().SetSize({20, 4, 1});  // z from -3.5 to -2.5, top at y = 4
+    GameObject& creature = GameObject::Create("Creature");
+    creature.SetLayer(9);
+    creature.transform().SetPosition({0, 2.5f, -4.5f});
+    creature.AddComponent<BoxCollider>().SetSize({1, 1, 1});
+    FollowRig rig = MakeRig({0, 0, 0}, 0);
+    rig.follow->collision_mask = int(Physics::LayerBit(23));
+    rig.follow->min_distance = 2.0f;
+    rig.follow->Snap();
+    const glm::vec3 pivot(0, 1, 0);
+    for (int frame = 0; frame < 120; ++frame) {
+        world.RunFrame();
+        glm::vec3 at = rig.camera->position();
+        ASSERT_TRUE(Physics::OverlapSphere(at, 0.25f, Physics::LayerBit(23)).empty())
+            << "inside the wall at frame " << frame << ": " << at.y << ", " << at.z;
+    }
+    glm::vec3 at = rig.camera->position();
+    EXPECT_GE(glm::distance(at, pivot), 2.0f - 1e-3f) << "no closer than the bird's size";
+    EXPECT_GT(rig.follow->BoomRaise(), 0.0f);
+    EXPECT_GT(glm::dot(rig.camera->forward(), glm::normalize(pivot - at)), 0.99f) << "still on the target";
+
+    wall.SetActive(false);
+    world.RunFrame();
+    float boom_after_one = rig.follow->BoomLength();
+    world.RunSeconds(0.3);
+    EXPECT_LT(rig.follow->BoomLength(), glm::distance(glm::vec3(0, 3, -6), pivot) - 0.5f) << "let out slowly";
+    EXPECT_GE(rig.follow->BoomLength(), boom_after_one);
+    world.RunSeconds(6);
+    ExpectNear(rig.camera->position(), {0, 3, -6}, 0.1f, "back at its spot, the creature ignored");
+}
+
+TEST(CameraFollow, PullsInFromAWallThatComesBetweenSmoothlyNotAtOnce) {
+    World world;
+    FollowRig rig = MakeRig({0, 0, 0}, 0);
+    rig.follow->collision_mask = int(Physics::LayerBit(23));
+    rig.follow->min_distance = 2.0f;
+    world.RunSeconds(1);
+    GameObject& wall = GameObject::Create("Wall");
+    wall.SetLayer(23);
+    wall.transform().SetPosition({0, 0, -4.5f});
+    wall.AddComponent<BoxCollider>().SetSize({20, 40, 1});  // z from -5 to -4, too tall to rise over
+    world.RunFrames(2);
+    const glm::vec3 pivot(0, 1, 0);
+    float first = rig.follow->BoomLength();
+    EXPECT_LT(first, 4.0f) << "never behind the wall";
+    world.RunSeconds(1);
+    EXPECT_GE(glm::distance(rig.camera->position(), pivot), 2.0f - 1e-3f);
+    EXPECT_LE(rig.camera->position().z, -1.0f);
+    EXPECT_TRUE(Physics::OverlapSphere(rig.camera->position(), 0.25f, Physics::LayerBit(23)).empty());
 }
 
 TEST(CameraFollow, KeepsAboveTheGroundUnderIt) {

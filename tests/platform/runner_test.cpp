@@ -116,6 +116,8 @@ TEST_F(RunnerTest, BadOptionsAreRefused) {
         {"--seed 1e20", "--seed takes a whole number"},
         {"--seed -1", "--seed takes a whole number"},
         {"--seed 1.5", "--seed takes a whole number"},
+        {"--safe-area 1,2,3", "--safe-area L,T,R,B"},
+        {"--width 0", "--width W --height H"},
     };
     for (const Case& c : cases) {
         RunResult r = Run("", c.options);
@@ -143,6 +145,22 @@ TEST_F(RunnerTest, WaitsTooLongToStepAreRefused) {
         RunResult r = Run(c.script);
         EXPECT_EQ(r.exit_code, 2) << c.script;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << " -> " << r.err;
+    }
+}
+
+TEST_F(RunnerTest, TheHudsControlsLieOnTheScreenItIsToldOf) {
+    RunResult r = Run("wait 0.2\n", "--content " VANTREL_SOURCE_DIR "/content --scene game --release"
+                                     " --width 720 --height 1280 --safe-area 0,60,0,30");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_FALSE(r.dumps.empty());
+    const nlohmann::json& controls = r.dumps.back()["hud"]["controls"];
+    ASSERT_GE(controls.size(), 5u);
+    for (const auto& c : controls) {
+        const auto& rect = c["rect"];
+        EXPECT_GE(rect[0].get<double>(), 0) << c["name"];
+        EXPECT_GE(rect[1].get<double>(), 60 - 0.05) << c["name"] << " below the top inset";
+        EXPECT_LE(rect[0].get<double>() + rect[2].get<double>(), 720 + 0.05) << c["name"];
+        EXPECT_LE(rect[1].get<double>() + rect[3].get<double>(), 1280 - 30 + 0.05) << c["name"];
     }
 }
 

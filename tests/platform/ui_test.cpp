@@ -143,6 +143,43 @@ TEST(RectTransform, PlacesByAnchorsPivotAndScaleAtTheScreenSize) {
     }
 }
 
+TEST(Canvas, ShorterSideScalingKeepsItsMinimumSizeAndSafeAreaCanvasesStayInside) {
+    // Reference 1920x1080, at least 1800x900 units: the shorter side sets the scale unless the canvas would
+    // come out narrower than the layout needs.
+    struct Case {
+        glm::vec2 screen;
+        float scale;
+    };
+    const Case cases[] = {{{1280, 720}, 720.0f / 1080}, {{720, 1280}, 720.0f / 1800}, {{2400, 1080}, 1.0f},
+                          {{1024, 768}, 1024.0f / 1800}, {{1080, 1080}, 1080.0f / 1800}};
+    World world;
+    GameObject& canvas = Canvas_("Canvas");
+    Canvas& cv = *canvas.GetComponent<Canvas>();
+    cv.scale_mode = CanvasScaleMode::ScaleWithShorterSide;
+    cv.min_size = {1800, 900};
+    for (const Case& c : cases)
+        EXPECT_NEAR(cv.ScaleFactor(c.screen), c.scale, 1e-5) << c.screen.x << "x" << c.screen.y;
+
+    cv.min_size = {0, 0};
+    cv.fit_safe_area = true;
+    EventSystem::SetScreenSize({2400, 1080});
+    EventSystem::SetSafeInsets(100, 20, 140, 60);
+    GameObject& corner = Rect("BottomLeft", canvas, {0, 0}, {100, 100});
+    auto* rt = corner.GetComponent<RectTransform>();
+    rt->anchor_min = rt->anchor_max = rt->pivot = {0, 0};
+    GameObject& top_right = Rect("TopRight", canvas, {0, 0}, {100, 100});
+    rt = top_right.GetComponent<RectTransform>();
+    rt->anchor_min = rt->anchor_max = rt->pivot = {1, 1};
+    // The safe area is 2160x1000 pixels: its shorter side against 1080 units.
+    const float k = 1000.0f / 1080;
+    ExpectRect(*corner.GetComponent<RectTransform>()->ScreenRect(), {100, 60}, {100 + 100 * k, 60 + 100 * k},
+               "inside the bottom-left insets");
+    ExpectRect(*top_right.GetComponent<RectTransform>()->ScreenRect(), {2260 - 100 * k, 1060 - 100 * k},
+               {2260, 1060}, "inside the top-right insets");
+    EventSystem::SetSafeInsets(2000, 0, 2000, 0);
+    EXPECT_EQ(EventSystem::SafeArea().size(), glm::vec2(2400, 1080)) << "insets wider than the screen: all of it";
+}
+
 // Two overlapping buttons on a low canvas, and one on a higher canvas that comes first in the hierarchy.
 struct Stack {
     GameObject& high = Canvas_("High", 5);

@@ -17,6 +17,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/EventSystem.h"
+#include "player/FoodRespawn.h"
 #include "player/water_barrel.h"
 #include "tests/player/PlayerFixture.h"
 
@@ -99,6 +100,29 @@ TEST_F(PlayerActions, TheMealPopupSaysWhatItGave) {
     EXPECT_NEAR(shown->transform().position().y, food.transform().position().y + 3, 0.1f);
     EXPECT_EQ(Near(), Names{}) << "eaten, though nothing took it out of the world";
     EXPECT_TRUE(food.gameObject().activeSelf());
+}
+
+TEST_F(PlayerActions, AnEatenAppleIsGoneUntilItGrowsBackAndThenIsOfferedAgain) {
+    Food& apple = SpawnFood("apple", FoodType::FoodSingle, {{StatType::hunger, 10}});
+    MeshRenderer& mesh = apple.gameObject().AddComponent<MeshRenderer>();
+    FoodRespawn& regrow = apple.gameObject().AddComponent<FoodRespawn>();
+    regrow.respawn_time = 5;
+    world->RunFrames(3);
+    ASSERT_TRUE(EatShown());
+    ASSERT_TRUE(EventSystem::Click(EatButton()));
+    world->RunFrames(2);
+    EXPECT_FALSE(regrow.Present());
+    EXPECT_FALSE(mesh.enabled()) << "out of sight";
+    EXPECT_FALSE(apple.GetComponent<Collider>()->enabled()) << "and out of reach";
+    EXPECT_TRUE(Near().empty());
+    EXPECT_FALSE(EatShown());
+    world->RunSeconds(4);
+    EXPECT_FALSE(regrow.Present());
+    world->RunSeconds(1.5);
+    EXPECT_TRUE(regrow.Present());
+    EXPECT_TRUE(mesh.enabled());
+    EXPECT_EQ(Near(), Names{"apple"}) << "back where it was";
+    EXPECT_TRUE(EatShown());
 }
 
 TEST_F(PlayerActions, EndlessFoodHidesTheButtonUntilItIsReachedAgain) {

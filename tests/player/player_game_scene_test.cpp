@@ -124,6 +124,46 @@ TEST_F(PlayerGameScene, TheCameraFollowsTheVantrelAndFloatingTextsTurnToIt) {
     EXPECT_EQ(InGamePopup::ViewCamera(), &other.transform());
 }
 
+TEST_F(PlayerGameScene, TheVantrelsLookFollowsWhatItDoesAndItsDeathPlaysThroughThePause) {
+    Application::OverrideDevelopmentBuild(false);
+    ASSERT_TRUE(world->LoadScene("game"));
+    world->RunSeconds(1);
+    PlayerController& p = *PlayerController::Instance;
+    Animator& anim = *p.anim;
+    const auto state = [&] { return anim.GetCurrentStateInfo(); };
+    EXPECT_TRUE(state().IsName("Idle")) << "standing at the start";
+    Input::SetAxis("Vertical", 1);
+    world->RunSeconds(0.5);
+    EXPECT_TRUE(state().IsName("Walk"));
+    Input::SetAxis("Vertical", 0);
+    world->RunSeconds(0.5);
+    p.AttackTail();
+    world->RunFrames(2);
+    EXPECT_TRUE(state().IsName("AttackTail"));
+    world->RunSeconds(1);
+    p.TakeDamege(1, nullptr);
+    world->RunFrames(2);
+    EXPECT_TRUE(state().IsName("Hit")) << "a flinch";
+    world->RunSeconds(1);
+    p.Jump();
+    world->RunFrames(2);
+    EXPECT_TRUE(state().IsName("Jump"));
+    p.playerHeight->SetValue(1);
+    world->RunSeconds(1.5);
+    EXPECT_TRUE(state().IsName("Flap")) << "climbing";
+    p.playerHeight->SetValue(0);
+    world->RunSeconds(1);
+    EXPECT_TRUE(state().IsName("Glide"));
+
+    p.TakeDamege(100000, nullptr);
+    world->RunFrames(2);
+    ASSERT_TRUE(state().IsName("Death"));
+    float at_death = state().normalized_time;
+    world->RunSeconds(1);
+    EXPECT_GT(state().normalized_time, at_death) << "the fall plays on while the lose screen pauses the game";
+    EXPECT_TRUE(state().IsName("Death"));
+}
+
 TEST_F(PlayerGameScene, TheDebugRefillFillsEveryNeedThroughTheStats) {
     Application::OverrideDevelopmentBuild(true);
     ASSERT_TRUE(world->LoadScene("game"));
