@@ -142,9 +142,10 @@ TEST_F(GameSceneTest, EveryWindowShapeLaysTheControlsOutApartInsideTheSafeArea) 
                 const std::string name = mine[i]["name"];
                 const bool debug = name == "GetLvl" || name == "GetGold" || name == "Win" || name == "ClearData" ||
                                    name == "RefreshPlayer";
-                if (shape.w > shape.h && !debug)
+                if (shape.w > shape.h && !debug) {
                     EXPECT_GE(std::min(r[2].get<double>(), r[3].get<double>()), 40.0)
                         << label << " " << name << " is big enough for a finger";
+                }
                 for (size_t j = i + 1; j < mine.size(); ++j)
                     EXPECT_FALSE(overlap(r, mine[j]["rect"]))
                         << label << ": " << mine[i]["name"] << " overlaps " << mine[j]["name"];
