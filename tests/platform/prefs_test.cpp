@@ -424,8 +424,9 @@ TEST_F(PlayerPrefsFile, ReadOnlyStoreLoadsAndSavesOnceItCanBeWritten) {
     ASSERT_TRUE(PlayerPrefs::Save());
     PlayerPrefs::Close();
     const uid_t nobody = 65534;
-    if (geteuid() == 0)
+    if (geteuid() == 0) {
         for (const fs::path& p : {dir, fs::path(path)}) ASSERT_EQ(chown(p.c_str(), nobody, nobody), 0) << p;
+    }
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
