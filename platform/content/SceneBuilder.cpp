@@ -13,6 +13,7 @@
 #include "platform/base/Log.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Content.h"
+#include "platform/content/ContentMessages.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -23,6 +24,8 @@ using json = nlohmann::json;
 
 struct Prefab::Data {
     json root;
+    // Its bad message bindings are logged for the first instance only; later ones drop them quietly.
+    bool messages_reported = false;
 };
 
 struct SceneBuilder::Parsed {
@@ -653,6 +656,7 @@ bool TreeBuilder::BuildScene(Scene& scene, const json& root, const std::string& 
     for (auto& node : root["objects"])
         if (auto o = TreeBuilder::Build(ctx, node, nullptr)) built.push_back(std::move(o));
     TreeBuilder::Finish(ctx);
+    for (auto& o : built) ctx.errors += CheckContentMessages(*o, label, true);
     // Attach everything first, then wake: an object's Awake may look up any other object of the scene.
     std::vector<GameObject*> order;
     for (auto& o : built) {
@@ -784,6 +788,8 @@ GameObject* SceneBuilder::Instantiate(const Prefab& prefab, Transform* parent, c
     std::unique_ptr<GameObject> object = TreeBuilder::Build(ctx, prefab.data_->root, nullptr);
     if (!object) return nullptr;
     TreeBuilder::Finish(ctx);
+    ctx.errors += CheckContentMessages(*object, ctx.label, !prefab.data_->messages_reported);
+    prefab.data_->messages_reported = true;
     GameObject* raw = object.get();
     PlaceAndAttach(std::move(object), parent, position, rotation);
     return raw;

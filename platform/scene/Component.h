@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/base/Object.h"
+#include "platform/scene/Messages.h"
 
 namespace vantrel {
 
@@ -14,16 +15,6 @@ class Fields;
 class Collider;
 struct Collision;
 struct ComponentType;
-
-// The one optional argument of a message bound in content (a button's click calling Play(true)).
-struct MessageArg {
-    enum class Kind { None, Int, Float, Bool, String };
-    Kind kind = Kind::None;
-    int int_value = 0;
-    float float_value = 0;
-    bool bool_value = false;
-    std::string string_value;
-};
 
 class Component : public Object {
 public:
@@ -53,12 +44,16 @@ public:
 
     // Content fields: declared once per class, used by the loader, Instantiate and debugging output.
     virtual void Visit(Fields&) {}
-    // Messages by name (animation events, SendMessage); return true when handled.
-    virtual bool OnMessage(std::string_view) { return false; }
-    // The same with an argument; by default only argument-less messages are handled.
-    virtual bool OnMessageWith(std::string_view message, const MessageArg& arg) {
-        return arg.kind == MessageArg::Kind::None && OnMessage(message);
-    }
+    // Messages taken by name (click bindings, clip events, SendMessage): declared once per class, as fields
+    // are (see Messages.h).
+    virtual void Messages(MessageTable&) {}
+    // The table of this component's class, made on first use.
+    const MessageTable& messageTable();
+    // Runs this component's handler of the message; false when its class takes no such message.
+    bool ReceiveMessage(std::string_view message, const MessageArg& arg = {});
+    // The messages this component's content says it will send by name (a button's click bindings, an
+    // animator's clip events): the loader reports each one nothing takes. A binding it refuses may be dropped.
+    virtual void CheckMessages(MessageCheck&) {}
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -91,6 +86,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool live_ = false;
+    const MessageTable* message_table_ = nullptr;
 };
 
 }  // namespace vantrel

@@ -236,18 +236,15 @@ void GameObject::RemoveComponentNow(Component* component) {
 }
 
 bool GameObject::SendMessage(std::string_view message) {
-    bool handled = false;
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i].get();
-        // Disabled behaviours still receive messages, as animation events expect.
-        handled |= c->OnMessage(message);
-    }
-    return handled;
+    static const MessageArg none;
+    return SendMessage(message, none);
 }
 
 bool GameObject::SendMessage(std::string_view message, const MessageArg& arg) {
     bool handled = false;
-    for (size_t i = 0; i < components_.size(); ++i) handled |= components_[i]->OnMessageWith(message, arg);
+    // Disabled behaviours still receive messages, as animation events expect. By index: a handler may add a
+    // component.
+    for (size_t i = 0; i < components_.size(); ++i) handled |= components_[i]->ReceiveMessage(message, arg);
     return handled;
 }
 

@@ -56,10 +56,8 @@ public:
         Note("OnDisable");
     }
     void OnDestroy() override { Note("OnDestroy"); }
-    bool OnMessage(std::string_view message) override {
-        if (message != "Method1") return false;
-        Note("Method1");
-        return true;
+    void Messages(MessageTable& m) override {
+        m("Method1", +[](SceneTestProbe& p) { p.Note("Method1"); });
     }
     void Note(const char* what) { Calls().push_back(name() + ":" + what); }
 };
