@@ -6,6 +6,7 @@
 #include "core/InGamePopup.h"
 #include "core/Sounder.h"
 #include "core/StaticData.h"
+#include "core/WinScreen.h"
 #include "creatures/BotController.h"
 #include "creatures/NPCBehaviour.h"
 #include "platform/base/Log.h"
@@ -31,6 +32,7 @@ void MainConroller::Visit(Fields& f) {
     f("lose_screen", lose_screen);
     f("spawn_controller", spawn_controller);
     f("player", player);
+    f("win_screen", win_screen);
 }
 
 bool MainConroller::OnMessage(std::string_view message) {
@@ -148,6 +150,11 @@ void MainConroller::LoadLast() {
     SceneManager::LoadScene("game");
 }
 
+int MainConroller::CurrentReward() const {
+    // The mission controller's current task pays this once missions are in the game.
+    return 0;
+}
+
 void MainConroller::RefreshGold() {
     if (gold) gold->text = std::to_string(StaticData::GoldCurrent);
 }
@@ -198,7 +205,10 @@ void MainConroller::MissionComplete(int reward) {
     if (mission == 1 || mission == 3 || mission == 5) RatePrompt::Show();
     if (mission == StaticData::HigestLevel && mission < StaticData::MissionCount)
         StaticData::HigestLevel += 1;
-    // The win screen opens here with the reward once it is in the game.
+    if (win_screen)
+        win_screen->Show(reward);
+    else
+        Log::Info("MainConroller: no win screen to show the reward on");
     StaticData::AddGold(reward);
     StaticData::Save();
     ShowInterstitial();

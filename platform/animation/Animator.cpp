@@ -57,25 +57,35 @@ public:
         if (a.system_index_ >= 0) return;
         a.system_index_ = int(animators_.size());
         animators_.push_back(&a);
+        a.counted_unscaled_ = a.unscaled_time;
+        if (a.unscaled_time) ++unscaled_count_;
     }
 
     void Remove(Animator& a) {
         if (a.system_index_ < 0) return;
+        if (a.counted_unscaled_) --unscaled_count_;
+        a.counted_unscaled_ = false;
         animators_[size_t(a.system_index_)] = nullptr;
         a.system_index_ = -1;
         ++holes_;
         if (!stepping_) Compact();
     }
 
-    // After Update and the routines, so parameters written this frame are seen; never while paused.
+    // After Update and the routines, so parameters written this frame are seen; while paused only those on
+    // unscaled time advance.
     void AfterUpdate(float dt) override {
-        if (!(dt > 0)) return;
+        float real_dt = Time::unscaledDeltaTime();
+        if (!(dt > 0) && !(real_dt > 0 && unscaled_count_ > 0)) return;
         Engine* engine = Engine::Current();
         stepping_ = true;
         // Animators enabled during the pass start next frame; those removed leave a hole.
         size_t count = animators_.size();
-        for (size_t i = 0; i < count; ++i)
-            if (Animator* a = animators_[i]; a && a->engine_ == engine) a->Advance(dt);
+        for (size_t i = 0; i < count; ++i) {
+            Animator* a = animators_[i];
+            if (!a || a->engine_ != engine) continue;
+            float step = a->unscaled_time ? real_dt : dt;
+            if (step > 0) a->Advance(step);
+        }
         stepping_ = false;
         Compact();
     }
@@ -95,6 +105,8 @@ private:
 
     std::vector<Animator*> animators_;
     size_t holes_ = 0;
+    // Enlisted animators on unscaled time: while paused the pass runs only when there is one.
+    size_t unscaled_count_ = 0;
     bool stepping_ = false;
 };
 
@@ -106,6 +118,7 @@ void Animator::Visit(Fields& f) {
     f("controller", controller);
     f("speed", speed);
     f("keep_state_on_disable", keep_state_on_disable);
+    f("unscaled_time", unscaled_time);
 }
 
 void Animator::EngineEnable() {

@@ -31,6 +31,8 @@ public:
     // Otherwise an animator restarts in the default state whenever it is enabled again (pooled objects come
     // back fresh). Parameters are kept either way.
     bool keep_state_on_disable = false;
+    // Plays on the real frame time, so it runs while the game is paused (a screen shown over a pause).
+    bool unscaled_time = false;
 
     void Visit(Fields& f) override;
 
@@ -148,6 +150,7 @@ private:
     float blend_duration_ = 0;
     int callback_depth_ = 0;
     int system_index_ = -1;
+    bool counted_unscaled_ = false;
     Engine* engine_ = nullptr;
     mutable bool reported_no_controller_ = false;
     bool reported_inactive_ = false;

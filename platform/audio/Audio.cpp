@@ -39,6 +39,10 @@ AudioBackend& Audio::Backend() {
     return *System().backend;
 }
 
+void Audio::SetGroupVolume(AudioGroup group, float volume) {
+    group_volume_[group == AudioGroup::Music ? 1 : 0] = volume > 0 ? (volume < 1 ? volume : 1) : 0;
+}
+
 void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
     if (!backend) return;
     AudioSystem& s = System();

@@ -110,7 +110,7 @@ bool LoadFirstScene(Engine& engine, const std::string& name) {
 int DesktopApp::Run() {
     ChooseContent(options_.content);
     std::string scene = options_.scene;
-    if (scene.empty()) scene = Content::Exists("scenes/game.json") ? "game" : "demo";
+    if (scene.empty()) scene = Content::StartScene();
 
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         Log::Error(Str("SDL does not start: ", SDL_GetError()));

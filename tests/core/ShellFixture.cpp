@@ -42,6 +42,17 @@ void ShellFixture::Load(std::string_view scene_text) {
     world->engine().FlushDestroyed();
 }
 
+void ShellFixture::TutorialDone() {
+    // A first start's saved game, but for the tutorial's flag.
+    if (!PlayerPrefs::HasKey("GoldCurrent")) {
+        for (const char* key : {"GoldCurrent", "GoldTotal", "ChildCount", "AllyCount"}) PlayerPrefs::SetInt(key, 0);
+        for (const char* key : {"PlayerLevel", "HigestLevel", "HealthLevel", "EnergyLevel", "HungerLevel",
+                                "WaterLevel"})
+            PlayerPrefs::SetInt(key, 1);
+    }
+    PlayerPrefs::SetInt("TutorialCompleted", 1);
+}
+
 std::vector<std::string> ShellFixture::Started() {
     return Audio::TakeStartedClips();
 }
