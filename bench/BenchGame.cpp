@@ -5,7 +5,7 @@
 
 #include "core/StaticData.h"
 #include "platform/base/Log.h"
-#include "platform/headless/RunnerControls.h"
+#include "platform/automation/RunnerControls.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 namespace vantrel {

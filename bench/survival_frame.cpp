@@ -14,8 +14,8 @@
 #include "bench/HeapCounter.h"
 #include "core/MonoPull.h"
 #include "platform/base/Log.h"
-#include "platform/headless/RunnerControls.h"
-#include "platform/headless/Script.h"
+#include "platform/automation/RunnerControls.h"
+#include "platform/automation/Script.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 

@@ -1,12 +1,14 @@
 // The runner's dump sections of the game shell: the progress store, and what the HUD shows.
+#include "core/GameDump.h"
+
 #include "core/MainConroller.h"
 #include "core/StaticData.h"
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
 #include "platform/scene/GameObject.h"
 
 namespace vantrel {
 
-VANTREL_DUMP_SECTION(progress) {
+static void WriteProgress(Json& section) {
     Json stat_levels = Json::object();
     for (StatType type : AllStatTypes) {
         auto it = StaticData::StatLevels.find(type);
@@ -24,7 +26,7 @@ VANTREL_DUMP_SECTION(progress) {
 }
 
 // Null outside the game scene.
-VANTREL_DUMP_SECTION(hud) {
+static void WriteHud(Json& section) {
     MainConroller* controller = MainConroller::Instance.get();
     if (!controller) return;
     Json popup = {{"active", false}, {"text", ""}};
@@ -33,6 +35,11 @@ VANTREL_DUMP_SECTION(hud) {
         popup["text"] = line->label ? line->label->text : std::string();
     }
     section = Json{{"gold", controller->gold ? Json(controller->gold->text) : Json()}, {"popup", popup}};
+}
+
+void AddGameDumpSections(DumpSections& dumps) {
+    dumps.Add("progress", WriteProgress);
+    dumps.Add("hud", WriteHud);
 }
 
 }  // namespace vantrel

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/InGamePopup.h"
+#include "allies/AllyController.h"
 #include "core/Sounder.h"
 #include "core/StaticData.h"
 #include "core/WinScreen.h"
@@ -32,6 +33,7 @@ void MainConroller::Visit(Fields& f) {
     f("lose_screen", lose_screen);
     f("spawn_controller", spawn_controller);
     f("player", player);
+    f("ally_controller", ally_controller);
     f("win_screen", win_screen);
 }
 
@@ -73,9 +75,10 @@ void MainConroller::Awake() {
     }
     // The player needs the pool and the population; the ally roster needs the player.
     if (player) player->Init();
+    if (ally_controller) ally_controller->Init();
 
-    // The ally roster and the mission controller (SetTask(MissionLevel), then MissionComplete on its
-    // OnComplete) boot here, in that order, once they are in the game.
+    // The mission controller (SetTask(MissionLevel), then MissionComplete on its OnComplete) boots here once
+    // it is in the game.
     std::string absent;
     auto note = [&absent](const RefBase& part, const char* what) {
         if (part.Empty()) absent += absent.empty() ? what : Str(", ", what);

@@ -1,16 +1,18 @@
 // The runner's dump sections of the screens: which panels are open (with the loading bar, the counted
 // reward and the tutorial's step), and the menu's level selection.
+#include "core/ScreenDump.h"
+
 #include "core/GameScreens.h"
 #include "core/MainConroller.h"
 #include "core/MenuController.h"
 #include "missions/TutorialController.h"
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
 
 namespace vantrel {
 
-VANTREL_DUMP_SECTION(screen) {
+static void WriteScreen(Json& section) {
     Json open = Json::array();
     Json out = Json::object();
     auto note = [&open](const char* name, bool is_open) {
@@ -53,7 +55,7 @@ VANTREL_DUMP_SECTION(screen) {
 }
 
 // Null outside the menu scene. Pages count from 1, as their objects are named.
-VANTREL_DUMP_SECTION(menu) {
+static void WriteMenu(Json& section) {
     MenuController* menu = MenuController::Instance.get();
     if (!menu) return;
     Json buttons = Json::array();
@@ -67,6 +69,11 @@ VANTREL_DUMP_SECTION(menu) {
                            {"marked", marked}});
     }
     section = Json{{"page", menu->Page() + 1}, {"pages", menu->PageCount()}, {"buttons", buttons}};
+}
+
+void AddScreenDumpSections(DumpSections& dumps) {
+    dumps.Add("screen", WriteScreen);
+    dumps.Add("menu", WriteMenu);
 }
 
 }  // namespace vantrel

@@ -1,5 +1,6 @@
 #include "core/TestUI.h"
 
+#include "allies/AllyController.h"
 #include "core/MainConroller.h"
 #include "core/StaticData.h"
 #include "core/WinScreen.h"
@@ -55,6 +56,8 @@ void TestUI::Win() {
 }
 
 void TestUI::ClearData() {
+    // A fresh start at level 1 has no herd either; LoadDefault's save writes it with the rest.
+    AllyController::ForgetHerd();
     StaticData::LoadDefault();
     if (MainConroller::Instance) MainConroller::Instance->Menu();
 }

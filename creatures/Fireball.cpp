@@ -14,6 +14,48 @@ namespace vantrel {
 
 VANTREL_COMPONENT(Fireball);
 
+namespace {
+std::vector<Ref<Fireball>>& Registry() {
+    static std::vector<Ref<Fireball>> known;
+    return known;
+}
+}  // namespace
+
+void Fireball::Awake() {
+    std::vector<Ref<Fireball>>& known = Registry();
+    EraseEmpty(known);
+    known.emplace_back(this);
+}
+
+const std::vector<Ref<Fireball>>& Fireball::Known() {
+    std::vector<Ref<Fireball>>& known = Registry();
+    EraseEmpty(known);
+    return known;
+}
+
+Fireball* Fireball::Ready(std::vector<Ref<Fireball>>& kept, const Asset<Prefab>& from, const Transform& caster) {
+    std::erase_if(kept, [](const Ref<Fireball>& ball) { return !ball || ball->gameObject().destroy_pending(); });
+    Fireball* ball = nullptr;
+    for (const Ref<Fireball>& k : kept)
+        if (!k->gameObject().activeSelf()) {
+            ball = k.get();
+            break;
+        }
+    if (!ball) {
+        GameObject* made = from ? Instantiate(from, caster.position(), caster.rotation()) : nullptr;
+        ball = made ? made->GetComponent<Fireball>() : nullptr;
+        if (!ball) {
+            if (made) vantrel::Destroy(made);
+            return nullptr;
+        }
+        ball->destroy = false;
+        kept.emplace_back(ball);
+    }
+    // The launch offset is measured along the ball's own axes: those of the caster, as for a fresh copy.
+    ball->transform().SetRotation(caster.rotation());
+    return ball;
+}
+
 void Fireball::Visit(Fields& f) {
     f("start_local_pos", start_local_pos);
     f("damage", damage);

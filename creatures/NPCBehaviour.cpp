@@ -370,6 +370,13 @@ void NPCBehaviour::Attack() {
     PlaySound(attack_snd);
 }
 
+void NPCBehaviour::ResumeRoutines() {
+    if (!initialised || inert || hp <= 0) return;
+    if (!IsRunning("cr_CheckRange")) StartRoutine("cr_CheckRange", cr_CheckRange());
+    if (Calm() && !IsRunning("cr_StateTimer")) StartRoutine("cr_StateTimer", cr_StateTimer());
+    if (!IsRunning("cr_AttackCD")) ActivateAttackTrigger();
+}
+
 Routine NPCBehaviour::cr_AttackCD() {
     co_await WaitForSeconds(attack_cd);
     ActivateAttackTrigger();

@@ -161,10 +161,19 @@ public:
     // Every NPC that has been active, in order of first activation: the spawned and the placed ones.
     static const std::vector<Ref<NPCBehaviour>>& Known();
 
+protected:
+    // Waits attack_cd seconds, then lets the attack play again.
+    Routine cr_AttackCD();
+    void PlaySound(const std::string& name) const;
+    PlayerController* Player() const;
+    // Back in the world after its object was switched off alive (which stopped its routines): the range
+    // check and the calm timer run again, and an attack cut short may play again. Nothing else changes.
+    void ResumeRoutines();
+    bool Initialised() const { return initialised; }
+
 private:
     Routine cr_StateTimer();
     Routine cr_CheckRange();
-    Routine cr_AttackCD();
     Routine cr_Die();
 
     void ChooseRandomHeading();
@@ -182,9 +191,7 @@ private:
     bool CountsAsBite() const;
     void ShowDamage(int damage);
     void Die();
-    void PlaySound(const std::string& name) const;
     Transform& Head() const;
-    PlayerController* Player() const;
 
     bool inert = false;
     bool initialised = false;

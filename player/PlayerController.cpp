@@ -58,13 +58,6 @@ void Remove(InterractableList& list, const IInterractable& x) {
     std::erase_if(list, [&](const InterractableRef& r) { return r.Is(x) || r.get() == nullptr; });
 }
 
-bool AnyOfKind(const InterractableList& list, InterractableType kind) {
-    return std::any_of(list.begin(), list.end(), [kind](const InterractableRef& r) {
-        IInterractable* x = r.get();
-        return x && x->interractale_type() == kind;
-    });
-}
-
 IInterractable* LastOfKind(const InterractableList& list, InterractableType kind) {
     for (auto it = list.rbegin(); it != list.rend(); ++it)
         if (IInterractable* x = it->get(); x && x->interractale_type() == kind) return x;
@@ -119,6 +112,12 @@ void PlayerController::Visit(Fields& f) {
     f("eat_spr", eat_spr);
     f("drink_spr", drink_spr);
     f("btn_ally_image", btn_ally_image);
+    f("ally_spr", ally_spr);
+    f("baby_spr", baby_spr);
+    f("ally_info_popup_delay", ally_info_popup_delay);
+    f("ally_info_popup_enable", ally_info_popup_enable);
+    f("tame_snd", tame_snd);
+    f("baby_snd", baby_snd);
     f("attack_snd", attack_snd);
     f("drink_snd", drink_snd);
     f("fireball", fireball);
@@ -136,6 +135,8 @@ bool PlayerController::OnMessage(std::string_view message) {
         InstantiateFireball();
     else if (message == "Eat")
         Eat();
+    else if (message == "AddAlly")
+        AddAlly();
     else
         return false;
     return true;
@@ -595,23 +596,25 @@ void PlayerController::EatableLost() {
 void PlayerController::Interractable_Enter(IInterractable& x) {
     Prune(linked_ojects);
     if (!Contains(linked_ojects, x)) linked_ojects.emplace_back(x);
-    // Ally: the ally button's decision (AllyFound) comes with the ally roster.
-    if (x.interractale_type() == InterractableType::Food) EatableFound(x);
+    const InterractableType kind = x.interractale_type();
+    if (kind == InterractableType::Food) EatableFound(x);
+    if (kind == InterractableType::Ally) FoundAlly(x);
 }
 
 void PlayerController::Interractable_Exit(IInterractable& x) {
     Remove(linked_ojects, x);
     const InterractableType kind = x.interractale_type();
     if (kind == InterractableType::Food) EatableLost();
-    if (kind == InterractableType::Ally && !AnyOfKind(linked_ojects, InterractableType::Ally))
-        HideAllyButton();
+    if (kind == InterractableType::Ally) AllyLost();
 }
 
 void PlayerController::InterractableEnemy_Enter(IInterractable& x) {
     Prune(linkedEnemies_objects);
     Log::Info(Str("+", InterractableName(x), " Current list: ", linkedEnemies_objects.size()));
     if (!Contains(linkedEnemies_objects, x)) linkedEnemies_objects.emplace_back(x);
-    if (x.interractale_type() == InterractableType::Food) EatableFound(x);
+    const InterractableType kind = x.interractale_type();
+    if (kind == InterractableType::Food) EatableFound(x);
+    if (kind == InterractableType::Ally) FoundAlly(x);
 }
 
 void PlayerController::InterractableEnemy_Exit(IInterractable& x) {
@@ -621,8 +624,7 @@ void PlayerController::InterractableEnemy_Exit(IInterractable& x) {
     // The eat and ally buttons follow what is within reach, which is the near list.
     const InterractableType kind = x.interractale_type();
     if (kind == InterractableType::Food) EatableLost();
-    if (kind == InterractableType::Ally && !AnyOfKind(linked_ojects, InterractableType::Ally))
-        HideAllyButton();
+    if (kind == InterractableType::Ally) AllyLost();
 }
 
 void PlayerController::Eat() {

@@ -33,6 +33,7 @@
 
 namespace vantrel {
 
+class Ally;
 class NPCBehaviour;
 
 class PlayerController : public Behaviour {
@@ -114,6 +115,15 @@ public:
     Asset<Sprite> eat_spr;
     Asset<Sprite> drink_spr;
     Ref<Image> btn_ally_image;
+    // The ally button's pictures: recruit a wild vantrel, breed with a companion.
+    Asset<Sprite> ally_spr;
+    Asset<Sprite> baby_spr;
+    // Seconds during which no further capacity message is shown, and whether one may be shown now.
+    float ally_info_popup_delay = 15;
+    bool ally_info_popup_enable = true;
+    // Played when a vantrel joins the herd and when a baby hatches.
+    Asset<AudioClip> tame_snd;
+    Asset<AudioClip> baby_snd;
     Asset<AudioClip> attack_snd;
     Asset<AudioClip> drink_snd;
     Asset<Prefab> fireball;
@@ -164,6 +174,14 @@ public:
     // Shows the eat button for an eatable food of the near list (also a fresh corpse).
     void EatableFound(IInterractable& sender);
 
+    // The ally button: offered for a wild vantrel or a companion without a baby when the player level allows.
+    void AllyFound(Ally& a);
+    // The ally button's press: recruits the first vantrel of the near list, or breeds with it.
+    void AddAlly();
+    // A baby of the companion, set down beside the vantrel and in the herd; null when the companion has no
+    // usable baby template.
+    Ally* MakeBaby(Ally& parent);
+
     void Interractable_Enter(IInterractable& x);
     void Interractable_Exit(IInterractable& x);
     void InterractableEnemy_Enter(IInterractable& x);
@@ -197,6 +215,14 @@ private:
     // The hunger and the water routines: one tick of `need` every `interval` seconds.
     Routine cr_NeedConsume(StatType need, float interval);
     Routine cr_FireballAttackCD();
+    Routine cr_AllyPopupInfoTimer();
+    // The picture the ally button would show for the vantrel now: none when nothing would be offered.
+    const Asset<Sprite>* AllyOffer(const Ally& a) const;
+    void ShowAllyButton(Ally& a, const Asset<Sprite>& picture);
+    // After a vantrel left reach: the button offers the next vantrel in reach that it may, or hides.
+    void AllyLost();
+    // The message line, when it may speak: at most one capacity message per ally_info_popup_delay seconds.
+    void AllyInfoPopup(const std::string& text);
     // A fireball ready to cast: one that has finished its flight, else a new copy of the template; null when
     // there is no template.
     GameObject* ReadyFireball();
@@ -212,6 +238,8 @@ private:
     void ShowEatButton(Food& food);
     void HideEatButton();
     void HideAllyButton();
+    // AllyFound for an entry of kind Ally that is an Ally.
+    void FoundAlly(IInterractable& x);
     // After a food left: hides the button when nothing eatable is left, else shows the right picture.
     void EatableLost();
 
@@ -236,6 +264,8 @@ private:
     bool initialised = false;
     bool dead = false;
     bool reported_no_fireball = false;
+    // The vantrel the ally button was last offered for: a press recruits or breeds that one.
+    Ref<Ally> offered_ally;
     // The fireballs this vantrel has made: each hides after its flight and is cast again, so steady play
     // builds no objects.
     std::vector<Ref<GameObject>> fireballs;

@@ -1,7 +1,9 @@
 // The runner's dump section of the vantrel: where it is, its needs, what is in reach and its HUD buttons.
 // Null in a scene without the vantrel.
+#include "player/PlayerDump.h"
+
 #include "core/MainConroller.h"
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
 #include "platform/scene/GameObject.h"
 #include "player/PlayerController.h"
 
@@ -24,7 +26,7 @@ Json ButtonState(const Ref<Image>& image) {
 
 }  // namespace
 
-VANTREL_DUMP_SECTION(player) {
+static void WritePlayer(Json& section) {
     PlayerController* player = PlayerController::Instance.get();
     if (!player) return;
     const glm::vec3 p = player->position();
@@ -44,6 +46,10 @@ VANTREL_DUMP_SECTION(player) {
              {"eat_button", ButtonState(player->btn_eat_image)},
              {"ally_button", ButtonState(player->btn_ally_image)},
              {"lose_screen", controller && controller->lose_screen && controller->lose_screen->activeSelf()}};
+}
+
+void AddPlayerDumpSections(DumpSections& dumps) {
+    dumps.Add("player", WritePlayer);
 }
 
 }  // namespace vantrel

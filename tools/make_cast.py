@@ -256,8 +256,19 @@ def wizard_rig():
            mesh("Band", "Cylinder", [0, 0.41, 0], [0.34, 0.03, 0.34], "#e2c04a"),
            mesh("Beard", "Cone", [0, 0.0, 0.12], [0.24, 0.42, 0.14], "#eeeeee", rotation=[190, 0, 0])]
     staff = [mesh("Staff", "Cylinder", [0, -0.55, 0.12], [0.06, 0.85, 0.06], "#6b4a2b"),
-             mesh("Crystal", "Sphere", [0, 0.32, 0.12], [0.16, 0.2, 0.16], "#7fe8ff", unlit=True)]
+             mesh("Crystal", "Sphere", [0, 0.32, 0.12], [0.16, 0.2, 0.16], "#7fe8ff", unlit=True),
+             {"name": "CastGlow", "position": [0, 0.32, 0.12], "components": [CAST_GLOW]}]
     return 0.18, biped("#e9c4a0", None, "#2a2140", hat, staff, robe="#4b37a0")
+
+
+# Sparks that burst from the staff's crystal while a wizard casts: the casting clip plays them.
+CAST_GLOW = {"type": "ParticleSystem", "play_on_awake": False, "looping": False, "duration": 0.6,
+             "emission_rate": 30, "burst_count": 14, "max_particles": 60, "start_lifetime": [0.35, 0.7],
+             "start_speed": [0.6, 1.8], "start_size": [0.12, 0.3], "start_color": "#c9a2ff",
+             "color_over_lifetime": [{"time": 0, "color": "#ffffffff"}, {"time": 0.6, "color": "#b080ffc0"},
+                                     {"time": 1, "color": "#6a2cff00"}],
+             "end_size": 0.2, "drag": 1.5, "shape": "Sphere", "shape_radius": 0.12, "simulation_space": "World",
+             "blend": "Additive"}
 
 
 def peasant_rig():
@@ -473,6 +484,26 @@ def biped_controller():
     return controller([idle, variant, walk, run, attack, recover, die], "LookAround")
 
 
+def wizard_controller():
+    """The biped's graph with a cast for the attack: the staff comes up and points at the player, the
+    crystal flares (the "Play" cue reaches the model's effects) and the fireball leaves on "AE_Attack"."""
+    c = biped_controller()
+    P = BIPED_PARTS
+    cast = clip("Attack", 1.0, {"ArmR": path_keys([(0, (0, 0, 0)), (0.3, (-160, 0, -10)), (0.45, (-95, 0, 0)),
+                                                   (0.8, (-90, 0, 0)), (1.0, (-20, 0, 0))]),
+                                "ArmL": path_keys([(0, (0, 0, 0)), (0.3, (-40, 0, -30)), (0.6, (-30, 0, -20)),
+                                                   (1.0, (0, 0, 0))]),
+                                "Head": path_keys([(0, (0, 0, 0)), (0.3, (-12, 0, 0)), (0.45, (6, 0, 0)),
+                                                   (1.0, (0, 0, 0))]),
+                                "Rig": path_keys([(0, (0, 0, 0)), (0.3, (-8, 0, 0)), (0.45, (6, 0, 0)),
+                                                  (1.0, (0, 0, 0))]),
+                                "LegL": hold((-12, 0, 0)), "LegR": hold((8, 0, 0))}, P,
+                behaviours=[{"type": "WizardAttackSMB"}])
+    cast["events"] = [{"time": 0.2, "message": "Play"}, {"time": 0.45, "message": "AE_Attack"}]
+    c["states"] = [cast if st["name"] == "Attack" else st for st in c["states"]]
+    return c
+
+
 BIRD_PARTS = ["Rig", "Head", "WingL", "WingR", "LegL", "LegR", "Tail"]
 
 
@@ -524,7 +555,8 @@ def bird_controller():
 
 
 CONTROLLERS = {"npc_grazer": lambda: quadruped_controller(True), "npc_predator": lambda: quadruped_controller(False),
-               "npc_snake": snake_controller, "npc_biped": biped_controller, "npc_bird": bird_controller}
+               "npc_snake": snake_controller, "npc_biped": biped_controller, "npc_bird": bird_controller,
+               "npc_wizard": wizard_controller}
 
 # --- kinds -----------------------------------------------------------------------------------------------------
 
@@ -565,10 +597,13 @@ KINDS = [
      dict(coward=True, reward=35, mobility=0.45, rotation_speed=3.5, walk_speed=1.6, min_state_time=3,
           max_state_time=7, dash_speed=11, attack_cd=2, attack_range=2.5, calm_down_distance=45, damage=0, max_hp=60,
           mass=55, food=(40, 40))),
-    ("Wizard", "wizard", "npc_biped", wizard_rig, (0.35, 1.9, 0.95, "Y"),
+    # Casts from afar: it closes in until the player is within attack_range, then stands and casts; the
+    # fireball's template carries the damage.
+    ("Wizard", "wizard", "npc_wizard", wizard_rig, (0.35, 1.9, 0.95, "Y"),
      dict(agressive=True, reward=55, mobility=0.4, rotation_speed=4, walk_speed=1.2, min_state_time=2,
-          max_state_time=6, dash_speed=4.5, attack_cd=1.8, attack_range=2.6, calm_down_distance=40, damage=15,
-          max_hp=80, distanceAgressive=625, mass=70, food=(35, 10))),
+          max_state_time=6, dash_speed=3.5, attack_cd=2.6, attack_range=18, calm_down_distance=45, damage=0,
+          max_hp=80, distanceAgressive=625, mass=70, food=(35, 10), component="Wizard",
+          fireball="WizardFireball")),
     ("Peasant", "peasant", "npc_biped", peasant_rig, (0.35, 1.85, 0.93, "Y"),
      dict(coward=True, reward=8, mobility=0.6, rotation_speed=4, walk_speed=1.3, min_state_time=2, max_state_time=6,
           dash_speed=6, attack_cd=1.5, attack_range=2.0, calm_down_distance=30, damage=0, max_hp=30, mass=70,
@@ -584,7 +619,7 @@ def model_height(node, base=0.0):
     """Top of the highest mesh: a rough box top per part is enough to place the health bar."""
     y = base + node.get("position", [0, 0, 0])[1]
     top = y
-    if "components" in node:
+    if "components" in node and "primitive" in node["components"][0]:
         sy = node.get("scale", [1, 1, 1])[1]
         shape = node["components"][0]["primitive"]
         top = y + sy * (1.0 if shape == "Cylinder" else 0.5)
@@ -611,7 +646,7 @@ def template(name, sound, controller_name, rig, collider, tuning):
     top = max(model_height(p, rig_at[1]) for p in parts)
     kind = tuning.get("npc_type", name)
     hunger, health = tuning["food"]
-    npc = {"type": "NPCBehaviour", "obj_interractable_type": "Enemy", "type_of_food": "FoodSingle",
+    npc = {"type": tuning.get("component", "NPCBehaviour"), "obj_interractable_type": "Enemy", "type_of_food": "FoodSingle",
            "values": [{"type": "hunger", "value": hunger}, {"type": "health", "value": health}], "task_keys": [name],
            "npc_type": kind}
     for field in FIELD_ORDER:
@@ -622,6 +657,13 @@ def template(name, sound, controller_name, rig, collider, tuning):
     npc.update({"attack_snd": f"{sound}_attack", "hit_snd": f"{sound}_hit", "die_snd": f"{sound}_die",
                 "anim": "model", "anim_ref": "model", "head": "head", "InteractableTrigger": "npc",
                 "indicator": "bar"})
+    model_components = [{"type": "Animator", "controller": controller_name}, {"type": "AnimationEventRef"}]
+    if "fireball" in tuning:
+        npc["fireball"] = tuning["fireball"]
+        # The cast's cue goes to the wizard; the "Play" cue to the effects under the model.
+        model_components += [{"type": "WizardAnimEvents", "obj": "npc"},
+                             {"type": "ParticleSystem", "play_on_awake": False, "looping": False,
+                              "emission_rate": 0, "max_particles": 1}]
     centre = [0, centre_y, 0]
     trigger = round(max(height, radius * 2) * 0.6 + 0.4, 2)
     head_point = [0, round(min(top, 1.6) * 0.8, 2), round(height / 2 * 0.9, 2)] if axis == "Z" else [0, 1.3, 0.25]
@@ -634,8 +676,7 @@ def template(name, sound, controller_name, rig, collider, tuning):
             {"type": "SphereCollider", "is_trigger": True, "radius": trigger, "center": centre},
             npc],
         "children": [
-            {"id": "model", "name": "Model",
-             "components": [{"type": "Animator", "controller": controller_name}, {"type": "AnimationEventRef"}],
+            {"id": "model", "name": "Model", "components": model_components,
              "children": [rig_node]},
             {"id": "head", "name": "HeadPoint", "position": head_point},
             {"id": "bar", "name": "HealthBar", "position": [0, round(top + 0.45, 2), 0],

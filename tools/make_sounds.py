@@ -456,6 +456,44 @@ def peasant_die():
     return balance(track, CALL)
 
 
+# The herd.
+
+
+def ally_tame():
+    # A wild vantrel answers the player: two bright calls rising a fourth, then a warm chime of welcome.
+    first = swell(throat(exp_glide(1300, 1650), 0.16, vowel("i", 1.5), 1100, breath=0.2, vibrato=(26, 0.02)),
+                  0.3, 1.2)
+    second = swell(throat(exp_glide(1750, 2200), 0.22, vowel("i", 1.6), 1101, breath=0.2, vibrato=(26, 0.03)),
+                   0.3, 1.2)
+    track = mix([], first)
+    mix(track, second, 0.2)
+    mix(track, bell(1318.5, 0.5, 0.5), 0.36, 0.6)
+    mix(track, bell(1975.5, 0.45, 0.4), 0.44, 0.5)
+    return balance(track, CUE)
+
+
+def ally_baby():
+    # A shell cracks and a chick peeps three times, each a little higher.
+    crack = pluck(highpass(noise(0.02, 1110), 2500), 0.0005, 2)
+    track = mix([], crack, 0.0, 0.8)
+    mix(track, pluck(highpass(noise(0.015, 1111), 3000), 0.0005, 2), 0.07, 0.6)
+    for n, (low, high) in enumerate(((2600, 3300), (2800, 3600), (3000, 3900))):
+        peep = adsr(sine(exp_glide(low, high), 0.09, harmonics=((1, 1.0), (2, 0.25))), 0.008, release=0.03)
+        mix(track, peep, 0.16 + n * 0.13, 0.9)
+    return balance(track, CUE)
+
+
+def ally_bite():
+    # A beak snaps shut on a hide: a click, a dull knock, a short squawk of effort.
+    click = pluck(highpass(noise(0.012, 1120), 2200), 0.0004, 2)
+    knock = pluck(sine(exp_glide(260.0, 120.0), 0.07), 0.001, 3)
+    squawk = pluck(screech(0.12, exp_glide(1700, 1300), 1121, vowel("a", 1.8)), 0.004, 1.6)
+    track = mix([], click)
+    mix(track, knock, 0.004, 0.7)
+    mix(track, squawk, 0.02, 0.5)
+    return balance(track, ACTION)
+
+
 SOUNDS = {
     "event": event,
     "BtnDown": btn_down,
@@ -498,6 +536,9 @@ SOUNDS = {
     "peasant_attack": peasant_attack,
     "peasant_hit": peasant_hit,
     "peasant_die": peasant_die,
+    "ally_tame": ally_tame,
+    "ally_baby": ally_baby,
+    "ally_bite": ally_bite,
 }
 
 # Played by looping sources: they must join end to start without a step.

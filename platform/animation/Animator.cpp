@@ -42,19 +42,17 @@ T Sample(const std::vector<AnimatorController::Key<T>>& keys, float phase) {
 
 }  // namespace
 
-// Steps every live animator of the running engine once a frame. One instance joins each engine the first
-// time an animator is enabled in it; animators leave its list when they are disabled or destroyed.
+// Steps every live animator of its engine once a frame; animators leave its list when they are disabled or
+// destroyed. Each engine has its own, made the first time an animator is enabled in it.
 class AnimatorSystem final : public EngineSystem {
 public:
-    static AnimatorSystem& Get() {
-        static AnimatorSystem system;
-        return system;
-    }
+    static AnimatorSystem& Get() { return Engine::CurrentSystem<AnimatorSystem>(); }
+
+    bool apply_poses = false;
 
     void Add(Animator& a) {
-        Engine::Get().AddSystem(this);
-        a.engine_ = Engine::Current();
-        if (a.system_index_ >= 0) return;
+        if (a.system_) return;
+        a.system_ = this;
         a.system_index_ = int(animators_.size());
         animators_.push_back(&a);
         a.counted_unscaled_ = a.unscaled_time;
@@ -62,11 +60,12 @@ public:
     }
 
     void Remove(Animator& a) {
-        if (a.system_index_ < 0) return;
+        if (a.system_ != this) return;
         if (a.counted_unscaled_) --unscaled_count_;
         a.counted_unscaled_ = false;
         animators_[size_t(a.system_index_)] = nullptr;
         a.system_index_ = -1;
+        a.system_ = nullptr;
         ++holes_;
         if (!stepping_) Compact();
     }
@@ -76,13 +75,12 @@ public:
     void AfterUpdate(float dt) override {
         float real_dt = Time::unscaledDeltaTime();
         if (!(dt > 0) && !(real_dt > 0 && unscaled_count_ > 0)) return;
-        Engine* engine = Engine::Current();
         stepping_ = true;
         // Animators enabled during the pass start next frame; those removed leave a hole.
         size_t count = animators_.size();
         for (size_t i = 0; i < count; ++i) {
             Animator* a = animators_[i];
-            if (!a || a->engine_ != engine) continue;
+            if (!a) continue;
             float step = a->unscaled_time ? real_dt : dt;
             if (step > 0) a->Advance(step);
         }
@@ -112,7 +110,13 @@ private:
 
 Animator::Animator() = default;
 
-Animator::~Animator() { AnimatorSystem::Get().Remove(*this); }
+Animator::~Animator() {
+    if (system_) system_->Remove(*this);
+}
+
+void Animator::SetApplyPoses(bool apply) { AnimatorSystem::Get().apply_poses = apply; }
+
+bool Animator::ApplyPoses() { return AnimatorSystem::Get().apply_poses; }
 
 void Animator::Visit(Fields& f) {
     f("controller", controller);
@@ -127,7 +131,9 @@ void Animator::EngineEnable() {
     if (Bound() && !fresh && !keep_state_on_disable) EnterDefault();
 }
 
-void Animator::EngineDisable() { AnimatorSystem::Get().Remove(*this); }
+void Animator::EngineDisable() {
+    if (system_) system_->Remove(*this);
+}
 
 const AnimatorController* Animator::Bound() const {
     // Binding only caches what the controller field names, so refreshing it from a getter is fine; inside a
@@ -308,7 +314,7 @@ void Animator::Advance(float dt) {
     time_ = to;
     include_start_ = false;
     if (entered_frame_ != Time::frameCount() && !RunCallbacks(Phase::Update)) return;
-    if (apply_poses_) ApplyPose();
+    if (system_ ? system_->apply_poses : ApplyPoses()) ApplyPose();
 }
 
 int Animator::PickTransition(double from, double to, double& leave_at) const {
@@ -366,7 +372,7 @@ bool Animator::TakeTransition(const AnimatorController::Transition& t) {
         if (params[size_t(c.parameter)].type == AnimatorParameterType::Trigger) values_[size_t(c.parameter)].b = false;
     blend_duration_ = t.duration;
     blend_left_ = t.duration;
-    if (apply_poses_ && t.duration > 0) CapturePose();
+    if (t.duration > 0 && (system_ ? system_->apply_poses : ApplyPoses())) CapturePose();
     return ChangeState(t.to, 0);
 }
 

@@ -17,6 +17,7 @@
 
 namespace vantrel {
 
+class AnimatorSystem;
 class Engine;
 class StateMachineBehaviour;
 
@@ -75,10 +76,10 @@ public:
     // already switched.
     bool IsInTransition() const { return blend_left_ > 0; }
 
-    // Whether states drive the poses of child transforms. Off in headless runs (only timing and events
-    // matter there); the desktop backend turns it on.
-    static void SetApplyPoses(bool apply) { apply_poses_ = apply; }
-    static bool ApplyPoses() { return apply_poses_; }
+    // Whether states drive the poses of child transforms, for the current engine. Off in headless runs (only
+    // timing and events matter there); the desktop host turns it on for its engine.
+    static void SetApplyPoses(bool apply);
+    static bool ApplyPoses();
 
 protected:
     void EngineEnable() override;
@@ -151,11 +152,9 @@ private:
     int callback_depth_ = 0;
     int system_index_ = -1;
     bool counted_unscaled_ = false;
-    Engine* engine_ = nullptr;
+    AnimatorSystem* system_ = nullptr;  // the list it is in while live
     mutable bool reported_no_controller_ = false;
     bool reported_inactive_ = false;
-
-    static inline bool apply_poses_ = false;
 };
 
 }  // namespace vantrel

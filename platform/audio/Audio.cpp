@@ -6,27 +6,43 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/HeadlessAudioBackend.h"
-#include "platform/headless/DumpSections.h"
 #include "platform/scene/Engine.h"
+#include "platform/system/Services.h"
 #include "platform/time/Time.h"
 
 namespace vantrel {
 
-class AudioSystem : public EngineSystem {
+// The device side, kept by the host's Services: the backend, the record of clips started and the voice ids,
+// which stay unique across the engines the host makes.
+class AudioDevice : public Service {
 public:
     std::unique_ptr<AudioBackend> backend = std::make_unique<HeadlessAudioBackend>();
-    std::vector<AudioSource*> sources;
+    // A ring of the latest starts: start number n sits at n % MaxStartedRecord.
     std::vector<std::shared_ptr<const AudioClip>> started;
+    uint64_t started_total = 0;
     uint64_t next_voice = 0;
+
+    ~AudioDevice() override {
+        if (backend) backend->Release();
+    }
+};
+
+// The engine's live sources.
+class AudioSystem : public EngineSystem {
+public:
+    std::vector<AudioSource*> sources;
 
     // After every callback of the frame, so what the game set this frame is what the backend hears.
     void EndFrame() override { Audio::Step(Time::unscaledDeltaTime()); }
 };
 
 namespace {
+AudioDevice& Device() {
+    return Services::Current().Get<AudioDevice>();
+}
+
 AudioSystem& System() {
-    static AudioSystem system;
-    return system;
+    return Engine::CurrentSystem<AudioSystem>();
 }
 }  // namespace
 
@@ -36,7 +52,7 @@ void Audio::Step(double real_dt) {
 }
 
 AudioBackend& Audio::Backend() {
-    return *System().backend;
+    return *Device().backend;
 }
 
 void Audio::SetGroupVolume(AudioGroup group, float volume) {
@@ -45,23 +61,32 @@ void Audio::SetGroupVolume(AudioGroup group, float volume) {
 
 void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
     if (!backend) return;
-    AudioSystem& s = System();
+    AudioDevice& d = Device();
     backend->SetListener(AudioListener::volume(), AudioListener::pause());
-    for (AudioSource* source : s.sources) {
-        if (source->main_.id) backend->BeginVoice(source->Describe(source->main_, true));
-        for (auto& v : source->one_shots_) backend->BeginVoice(source->Describe(v, false));
-    }
-    s.backend->Release();
-    s.backend = std::move(backend);
+    if (Engine::Current())
+        for (AudioSource* source : System().sources) {
+            if (source->main_.id) backend->BeginVoice(source->Describe(source->main_, true));
+            for (auto& v : source->one_shots_) backend->BeginVoice(source->Describe(v, false));
+        }
+    d.backend->Release();
+    d.backend = std::move(backend);
 }
 
-std::vector<std::string> Audio::TakeStartedClips() {
-    auto& started = System().started;
+std::vector<std::string> Audio::StartedClipsSince(uint64_t& cursor) {
+    AudioDevice& s = Device();
+    // A cursor from before the record began again reads the new record from its start.
+    if (cursor > s.started_total) cursor = 0;
+    uint64_t oldest = s.started_total - s.started.size();
     std::vector<std::string> names;
-    names.reserve(started.size());
-    for (auto& clip : started) names.push_back(clip->name());
-    started.clear();
+    names.reserve(size_t(s.started_total - std::max(cursor, oldest)));
+    for (uint64_t n = std::max(cursor, oldest); n < s.started_total; ++n)
+        names.push_back(s.started[size_t(n % MaxStartedRecord)]->name());
+    cursor = s.started_total;
     return names;
+}
+
+uint64_t Audio::StartedClipCount() {
+    return Device().started_total;
 }
 
 size_t Audio::LiveSourceCount() {
@@ -70,8 +95,6 @@ size_t Audio::LiveSourceCount() {
 
 void Audio::Register(AudioSource& source) {
     AudioSystem& s = System();
-    // The system joins whichever engine is running when sound is first needed in it.
-    Engine::Get().AddSystem(&s);
     if (std::find(s.sources.begin(), s.sources.end(), &source) == s.sources.end())
         s.sources.push_back(&source);
 }
@@ -81,20 +104,18 @@ void Audio::Unregister(AudioSource& source) {
 }
 
 uint64_t Audio::NewVoiceId() {
-    return ++System().next_voice;
+    return ++Device().next_voice;
 }
 
 void Audio::NoteStarted(const std::shared_ptr<const AudioClip>& clip) {
-    auto& started = System().started;
-    if (started.size() < MaxStartedRecord) started.push_back(clip);
+    AudioDevice& s = Device();
+    if (s.started.size() < MaxStartedRecord) s.started.push_back(clip);
+    else s.started[size_t(s.started_total % MaxStartedRecord)] = clip;
+    ++s.started_total;
 }
 
 void Audio::ListenerChanged() {
     Backend().SetListener(AudioListener::volume(), AudioListener::pause());
-}
-
-VANTREL_DUMP_SECTION(sounds) {
-    section = Audio::TakeStartedClips();
 }
 
 }  // namespace vantrel

@@ -23,9 +23,12 @@ public:
     // Moves every playing voice to the new backend at its current position, then releases the old one.
     static void SetBackend(std::unique_ptr<AudioBackend> backend);
 
-    // Names of the clips started (Play and PlayOneShot) since the last call, oldest first. The record holds
-    // at most MaxStartedRecord entries between calls; later starts are not recorded.
-    static std::vector<std::string> TakeStartedClips();
+    // Names of the clips started (Play and PlayOneShot) since `cursor`, oldest first, and the cursor moved
+    // past them. Each reader keeps its own cursor (0: from the start); reading clears nothing. The record keeps
+    // the latest MaxStartedRecord starts, so a reader further behind than that misses the oldest.
+    static std::vector<std::string> StartedClipsSince(uint64_t& cursor);
+    // How many clips have started: a cursor that skips everything before now.
+    static uint64_t StartedClipCount();
     static constexpr size_t MaxStartedRecord = 4096;
 
     static size_t LiveSourceCount();

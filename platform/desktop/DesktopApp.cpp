@@ -19,7 +19,6 @@
 #include "platform/animation/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioListener.h"
-#include "platform/audio/HeadlessAudioBackend.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/content/Content.h"
@@ -31,15 +30,16 @@
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/OpenAlBackend.h"
 #include "platform/desktop/Screenshot.h"
-#include "platform/headless/RunnerControls.h"
-#include "platform/headless/RunnerOptions.h"
-#include "platform/headless/ScriptPlayer.h"
-#include "platform/headless/StateDumper.h"
+#include "platform/automation/RunnerControls.h"
+#include "platform/automation/RunnerOptions.h"
+#include "platform/automation/ScriptPlayer.h"
+#include "platform/automation/StateDumper.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/rate/RatePrompt.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/system/Application.h"
+#include "platform/system/Services.h"
 #include "platform/system/ProcessUrlOpener.h"
 #include "platform/time/Time.h"
 #include "platform/ui/EventSystem.h"
@@ -134,6 +134,8 @@ int DesktopApp::Run() {
             return 1;
         }
 
+        // The device's services, for the window's life; the engine, the input and the overlays go first.
+        Services services;
         Random::InitState(options_.seed ? *options_.seed : std::random_device{}());
         if (options_.dev) Application::OverrideDevelopmentBuild(true);
         Application::SetUrlOpener(std::make_unique<ProcessUrlOpener>());
@@ -141,7 +143,7 @@ int DesktopApp::Run() {
         if (!prefs.empty()) PlayerPrefs::Open(prefs);
         if (auto al = OpenAlBackend::Open()) Audio::SetBackend(std::move(al));
 
-        auto engine = std::make_unique<Engine>();
+        auto engine = std::make_unique<Engine>(services);
         Animator::SetApplyPoses(true);
         for (auto& [option, value] : options_.extra) {
             std::string error;
@@ -170,11 +172,16 @@ int DesktopApp::Run() {
             Log::Error(Str("Cannot write the dump file ", options_.dump));
             exit_code = 2;
         }
-        bool script_dumps = false;
+        // Commands from standard input (`--script -`) may ask for dumps at any time.
+        const bool script_stdin = options_.script == "-";
+        bool script_dumps = script_stdin;
         for (const ScriptCommand& c : script_.commands) script_dumps |= c.kind == ScriptCommand::Kind::Dump;
         std::unique_ptr<StateDumper> dumper;
-        if (dump_file || script_dumps) dumper = std::make_unique<StateDumper>(dump_file ? dump_file : stdout);
-        ScriptPlayer script(std::move(script_), FixedFps, [&dumper] { dumper->Write(); });
+        if (dump_file || script_dumps)
+            dumper = std::make_unique<StateDumper>(dump_file ? dump_file : stdout, automation_.dumps);
+        auto dump = [&dumper] { dumper->Write(); };
+        ScriptPlayer script = script_stdin ? ScriptPlayer(ScriptPlayer::StandardInput(), FixedFps, dump)
+                                           : ScriptPlayer(std::move(script_), FixedFps, dump);
         bool script_running = !options_.script.empty();
         int script_frames = 0;
 
@@ -259,8 +266,8 @@ int DesktopApp::Run() {
                 std::string error;
                 script_frames = script.Advance(error);
                 if (script_frames < 0) {
-                    Log::Error(Str("Script ", options_.script, " ", error));
-                    exit_code = 3;
+                    Log::Error(Str("Script ", script_stdin ? "standard input" : options_.script, " ", error));
+                    exit_code = script.bad_line() ? 2 : 3;
                     running = false;
                 }
                 if (script_frames <= 0) {
@@ -338,30 +345,27 @@ int DesktopApp::Run() {
         if (dump_file && exit_code == 0) dumper->Write();
         dumper.reset();
         if (dump_file) std::fclose(dump_file);
-        // Sources stop with the engine, before the device goes.
+        // Sources stop with the engine, before the device goes with the services.
         engine.reset();
-        Audio::SetBackend(std::make_unique<HeadlessAudioBackend>());
-        RatePrompt::SetDialog(std::make_unique<HeadlessRateDialog>());
-        Application::SetUrlOpener(nullptr);
         PlayerPrefs::Close();
     }
     SDL_Quit();
     return exit_code;
 }
 
-int RunDesktop(int argc, char** argv) {
+int RunDesktop(int argc, char** argv, Automation& automation) {
     std::string error;
-    auto options = DesktopOptions::Parse(argc, argv, error);
+    auto options = DesktopOptions::Parse(argc, argv, automation.options, error);
     if (!options) {
-        std::fprintf(stderr, "vantrel: %s\n%s", error.c_str(), DesktopOptions::Usage().c_str());
+        std::fprintf(stderr, "vantrel: %s\n%s", error.c_str(), DesktopOptions::Usage(automation.options).c_str());
         return 2;
     }
     if (options->help) {
-        std::fputs(DesktopOptions::Usage().c_str(), stdout);
+        std::fputs(DesktopOptions::Usage(automation.options).c_str(), stdout);
         return 0;
     }
     Script script;
-    if (!options->script.empty()) {
+    if (!options->script.empty() && options->script != "-") {
         std::ifstream in(options->script);
         if (!in) {
             std::fprintf(stderr, "vantrel: cannot read script %s\n", options->script.c_str());
@@ -376,7 +380,7 @@ int RunDesktop(int argc, char** argv) {
         }
     }
     Log::SetEcho(true);
-    return DesktopApp(std::move(*options), std::move(script)).Run();
+    return DesktopApp(std::move(*options), std::move(script), automation).Run();
 }
 
 }  // namespace vantrel

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/headless/RunnerOptions.h"
+#include "platform/automation/RunnerOptions.h"
 
 namespace vantrel {
 
@@ -30,7 +30,7 @@ std::string Shortest(double v) {
 }
 }  // namespace
 
-std::string DesktopOptions::Usage() {
+std::string DesktopOptions::Usage(const RunnerOptions& extra) {
     return "usage: vantrel [--content DIR] [--scene NAME] [--prefs PATH] [--seed N] [--fullscreen]\n"
            "               [--width W] [--height H] [--dev] [--screenshot FILE] [--frames N]\n"
            "               [--screenshot-at S[,S...]] [--seconds S] [--script FILE] [--dump FILE]\n"
@@ -39,10 +39,10 @@ std::string DesktopOptions::Usage() {
            "  --screenshot-at S,...  screenshots at these seconds of the game's clock, FILE-<S>s.png\n"
            "                         (needs --screenshot FILE), then quit\n"
            "  --seconds S            quit once the game's clock reaches S seconds\n"
-           "  --script FILE          play a runner script (as vantrel-headless --script)\n"
+           "  --script FILE          play a runner script (as vantrel-headless --script; - for standard input)\n"
            "  --dump FILE            the script's state dumps, and one at the end (default stdout)\n"
            "  --draw-every N         draw only every Nth frame (and those with a screenshot)\n" +
-           RunnerOptions::Help() +
+           extra.Help() +
            "  (with any of --frames, --seconds, --screenshot-at, --script the clock steps 1/60 s a frame)\n"
            "keys: WASD or arrows move, R/F or PageUp/PageDown fly up/down, Space jump, J attack, K "
            "fireball,\n"
@@ -56,7 +56,8 @@ std::string DesktopOptions::ScreenshotAt(double moment) const {
     return (path.parent_path() / (stem + ext)).string();
 }
 
-std::optional<DesktopOptions> DesktopOptions::Parse(int argc, const char* const* argv, std::string& error) {
+std::optional<DesktopOptions> DesktopOptions::Parse(int argc, const char* const* argv,
+                                                   const RunnerOptions& extra_options, std::string& error) {
     DesktopOptions o;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
@@ -137,7 +138,7 @@ std::optional<DesktopOptions> DesktopOptions::Parse(int argc, const char* const*
             std::sort(o.screenshot_at.begin(), o.screenshot_at.end());
             o.screenshot_at.erase(std::unique(o.screenshot_at.begin(), o.screenshot_at.end()),
                                   o.screenshot_at.end());
-        } else if (const RunnerOptions* extra = RunnerOptions::Find(std::string(a))) {
+        } else if (const RunnerOption* extra = extra_options.Find(std::string(a))) {
             if (!value(v)) return std::nullopt;
             o.extra.push_back({extra, std::string(v)});
         } else {

@@ -8,6 +8,7 @@
 
 namespace vantrel {
 
+class RunnerOption;
 class RunnerOptions;
 
 struct DesktopOptions {
@@ -31,7 +32,7 @@ struct DesktopOptions {
     // runs the same, faster where drawing is slow (a software renderer).
     int draw_every = 1;
     // Options the game adds to the runner (--mission N), with their values, applied before the scene loads.
-    std::vector<std::pair<const RunnerOptions*, std::string>> extra;
+    std::vector<std::pair<const RunnerOption*, std::string>> extra;
     bool help = false;
 
     // A run with its own end or script steps the game's clock by a fixed 1/60 s a frame and never pauses for
@@ -41,8 +42,10 @@ struct DesktopOptions {
     std::string ScreenshotAt(double moment) const;
 
     // Null with a message in `error` for an unknown option or a bad value.
-    static std::optional<DesktopOptions> Parse(int argc, const char* const* argv, std::string& error);
-    static std::string Usage();
+    // `extra` are the game's options (--mission N).
+    static std::optional<DesktopOptions> Parse(int argc, const char* const* argv, const RunnerOptions& extra,
+                                               std::string& error);
+    static std::string Usage(const RunnerOptions& extra);
 };
 
 }  // namespace vantrel

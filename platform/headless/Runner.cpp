@@ -9,14 +9,16 @@
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/automation/Automation.h"
 #include "platform/content/Content.h"
-#include "platform/headless/RunnerControls.h"
-#include "platform/headless/RunnerOptions.h"
-#include "platform/headless/Script.h"
-#include "platform/headless/ScriptPlayer.h"
-#include "platform/headless/StateDumper.h"
+#include "platform/automation/RunnerControls.h"
+#include "platform/automation/RunnerOptions.h"
+#include "platform/automation/Script.h"
+#include "platform/automation/ScriptPlayer.h"
+#include "platform/automation/StateDumper.h"
 #include "platform/headless/World.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/system/Services.h"
 
 namespace vantrel {
 
@@ -30,10 +32,10 @@ struct Options {
     std::string script;
     std::string dump;
     std::optional<bool> development_build;
-    std::vector<std::pair<const RunnerOptions*, std::string>> extra;
+    std::vector<std::pair<const RunnerOption*, std::string>> extra;
 };
 
-void Usage(FILE* to) {
+void Usage(FILE* to, const RunnerOptions& extra) {
     std::fprintf(to,
                  "usage: vantrel-headless [options]\n"
                  "  --content DIR    content folder (default ./content)\n"
@@ -42,15 +44,16 @@ void Usage(FILE* to) {
                  "  --fps N          frames per second of the simulated clock (default 60)\n"
                  "  --seed N         random seed (default 12345)\n"
                  "  --prefs PATH     saved-game file (default: the per-user data folder)\n"
-                 "  --script FILE    commands to run, one per line\n"
+                 "  --script FILE    commands to run, one per line; - reads them from standard input as they\n"
+                 "                   arrive (the game waits for each line; dumps are flushed at once)\n"
                  "  --dump FILE      JSON state dumps, one per line (default stdout)\n"
                  "  --release        run as a release build (default: a development build)\n"
                  "  --dev            run as a development build\n"
                  "%s",
-                 RunnerOptions::Help().c_str());
+                 extra.Help().c_str());
 }
 
-bool ParseArgs(int argc, char** argv, Options& o, int& exit_code) {
+bool ParseArgs(int argc, char** argv, const RunnerOptions& extra_options, Options& o, int& exit_code) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -84,13 +87,13 @@ bool ParseArgs(int argc, char** argv, Options& o, int& exit_code) {
         else if (a == "--dump") ok = value(o.dump);
         else if (a == "--release") o.development_build = false;
         else if (a == "--dev") o.development_build = true;
-        else if (const RunnerOptions* extra = RunnerOptions::Find(a)) {
+        else if (const RunnerOption* extra = extra_options.Find(a)) {
             std::string v;
             ok = value(v);
             if (ok) o.extra.push_back({extra, v});
         }
         else if (a == "--help" || a == "-h") {
-            Usage(stdout);
+            Usage(stdout, extra_options);
             exit_code = 0;
             return false;
         } else {
@@ -98,7 +101,7 @@ bool ParseArgs(int argc, char** argv, Options& o, int& exit_code) {
             ok = false;
         }
         if (!ok) {
-            Usage(stderr);
+            Usage(stderr, extra_options);
             exit_code = 2;
             return false;
         }
@@ -108,13 +111,14 @@ bool ParseArgs(int argc, char** argv, Options& o, int& exit_code) {
 
 }  // namespace
 
-int RunHeadless(int argc, char** argv) {
+int RunHeadless(int argc, char** argv, Automation& automation) {
     Options o;
     int exit_code = 0;
-    if (!ParseArgs(argc, argv, o, exit_code)) return exit_code;
+    if (!ParseArgs(argc, argv, automation.options, o, exit_code)) return exit_code;
 
     Script script;
-    if (!o.script.empty()) {
+    const bool from_stdin = o.script == "-";
+    if (!o.script.empty() && !from_stdin) {
         std::ifstream in(o.script);
         if (!in) {
             std::fprintf(stderr, "vantrel-headless: cannot read script %s\n", o.script.c_str());
@@ -137,6 +141,8 @@ int RunHeadless(int argc, char** argv) {
         }
     }
 
+    // The run's device services: the saved game, sound, adverts, the rate dialog, addresses opened.
+    Services services;
     if (!o.world.content_root.empty()) Content::SetRoot(o.world.content_root);
     // What the game starts in: the menu, or the first of the game and the demo the content has.
     if (o.scene.empty()) o.scene = Content::StartScene();
@@ -145,8 +151,8 @@ int RunHeadless(int argc, char** argv) {
 
     int result = 0;
     {
-        StateDumper dumper(out);
-        World world(o.world);
+        StateDumper dumper(out, automation.dumps);
+        World world(o.world, &services);
         // The runner is a developer's tool: a development build unless told otherwise.
         RunnerControls::Configure(o.development_build.value_or(true));
         for (auto& [option, v] : o.extra) {
@@ -160,14 +166,17 @@ int RunHeadless(int argc, char** argv) {
         } else if (!world.LoadScene(o.scene)) {
             result = 1;
         } else {
-            bool scripted = !script.commands.empty();
-            ScriptPlayer player(std::move(script), world.fps(), [&dumper] { dumper.Write(); });
+            bool scripted = !script.commands.empty() || from_stdin;
+            auto dump = [&dumper] { dumper.Write(); };
+            ScriptPlayer player = from_stdin ? ScriptPlayer(ScriptPlayer::StandardInput(), world.fps(), dump)
+                                             : ScriptPlayer(std::move(script), world.fps(), dump);
             for (;;) {
                 std::string error;
                 int frames = player.Advance(error);
                 if (frames < 0) {
-                    std::fprintf(stderr, "vantrel-headless: %s %s\n", o.script.c_str(), error.c_str());
-                    result = 3;
+                    std::fprintf(stderr, "vantrel-headless: %s %s\n", from_stdin ? "standard input" : o.script.c_str(),
+                                 error.c_str());
+                    result = player.bad_line() ? 2 : 3;
                     break;
                 }
                 if (frames == 0) break;

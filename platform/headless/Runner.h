@@ -2,6 +2,9 @@
 // Command line of vantrel-headless: options, the script and the JSON state dumps.
 namespace vantrel {
 
-int RunHeadless(int argc, char** argv);
+struct Automation;
+
+// `automation` holds the dump sections and extra options of the game (app/GameAutomation.cpp).
+int RunHeadless(int argc, char** argv, Automation& automation);
 
 }  // namespace vantrel

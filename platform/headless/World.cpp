@@ -6,14 +6,15 @@
 #include "platform/content/Content.h"
 #include "platform/content/SceneBuilder.h"
 #include "platform/scene/Scene.h"
+#include "platform/system/Services.h"
 
 namespace vantrel {
 
-World::World(WorldOptions options) : options_(std::move(options)) {
+World::World(WorldOptions options, Services* services) : options_(std::move(options)) {
     if (options_.fps <= 0) options_.fps = 60;
     if (!options_.content_root.empty()) Content::SetRoot(options_.content_root);
     Random::InitState(options_.seed);
-    engine_ = std::make_unique<Engine>();
+    engine_ = services ? std::make_unique<Engine>(*services) : std::make_unique<Engine>();
 }
 
 World::~World() = default;

@@ -17,9 +17,12 @@ struct WorldOptions {
     std::string content_root;
 };
 
+class Services;
+
 class World {
 public:
-    explicit World(WorldOptions options = {});
+    // The engine takes `services`, or the current ones (Services::Current()) when none are given.
+    explicit World(WorldOptions options = {}, Services* services = nullptr);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;

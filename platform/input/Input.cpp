@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/base/Log.h"
-#include "platform/scene/EngineLocal.h"
+#include "platform/scene/Engine.h"
 
 namespace vantrel {
 
@@ -62,8 +62,7 @@ public:
 };
 
 InputSystem& System() {
-    static EngineLocal<InputSystem> local;
-    return local.Get();
+    return Engine::CurrentSystem<InputSystem>();
 }
 }  // namespace
 

@@ -4,7 +4,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/content/ComponentRegistry.h"
-#include "platform/scene/EngineLocal.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 
 namespace vantrel {
@@ -18,8 +18,7 @@ struct Groups : EngineSystem {
 };
 
 Groups& All() {
-    static EngineLocal<Groups> local;
-    return local.Get();
+    return Engine::CurrentSystem<Groups>();
 }
 }  // namespace
 

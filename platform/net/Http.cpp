@@ -1,6 +1,7 @@
 #include "platform/net/Http.h"
 
 #include "platform/base/Log.h"
+#include "platform/system/Services.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -117,11 +118,17 @@ std::string DecodeImage(const std::string& bytes, int64_t max_pixels, RgbaImage&
 
 // The worker and its queues. Transfers move game thread -> worker (incoming_) -> game thread (finished_);
 // every transfer handed to the worker comes back, cancelled or not, so Pending() stays exact.
-class HttpService {
+class HttpService : public Service {
 public:
-    static HttpService& Instance() {
-        static HttpService service;
-        return service;
+    static HttpService& Instance() { return Services::Current().Get<HttpService>(); }
+
+    HttpService() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    // With the host's Services: the game objects may already be gone, so only stop the worker and free
+    // transfers.
+    ~HttpService() override {
+        StopWorker();
+        finished_.clear();
+        curl_global_cleanup();
     }
 
     std::shared_ptr<HttpRequest> Start(std::string url, const HttpOptions& opts, bool image);
@@ -145,14 +152,6 @@ private:
         RgbaImage pixels;
     };
     using TransferList = std::vector<std::unique_ptr<Transfer>>;
-
-    HttpService() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-    // Static destruction: the game objects may already be gone, so only stop the worker and free transfers.
-    ~HttpService() {
-        StopWorker();
-        finished_.clear();
-        curl_global_cleanup();
-    }
 
     static size_t Receive(char* data, size_t size, size_t count, void* user);
     static int RunWorker(void* self) {

@@ -15,7 +15,7 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/scene/EngineLocal.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 
 namespace vantrel {
@@ -144,8 +144,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld& PhysicsWorld::Get() {
-    static EngineLocal<PhysicsWorld> local;
-    return local.Get();
+    return Engine::CurrentSystem<PhysicsWorld>();
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::bullet() {

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "platform/base/Log.h"
+#include "platform/system/Services.h"
 
 namespace vantrel {
 namespace {
@@ -58,7 +59,8 @@ struct Connection {
     Stmt remove_all;
 };
 
-struct Store {
+// The store's memory and its file, kept by the host's Services.
+struct Store : Service {
     Values values;
     // Keys set or deleted since the last save, and whether everything was deleted first.
     std::set<std::string, std::less<>> dirty;
@@ -68,8 +70,7 @@ struct Store {
 };
 
 Store& State() {
-    static Store store;
-    return store;
+    return Services::Current().Get<Store>();
 }
 
 // Unreadable: the file is damaged or not our store, so it is moved aside. Failed: the file may be fine but

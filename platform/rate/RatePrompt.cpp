@@ -5,15 +5,16 @@
 #include <string>
 
 #include "platform/base/Log.h"
-#include "platform/headless/DumpSections.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/system/Application.h"
+#include "platform/system/Services.h"
 #include "platform/system/Settings.h"
 
 namespace vantrel {
 namespace {
 
-struct State {
+// The dialog and this run's offers, kept by the host's Services.
+struct State : Service {
     std::unique_ptr<RateDialog> dialog = std::make_unique<HeadlessRateDialog>();
     std::function<int64_t()> clock;
     int offers = 0;
@@ -23,8 +24,7 @@ struct State {
 };
 
 State& S() {
-    static State s;
-    return s;
+    return Services::Current().Get<State>();
 }
 
 int64_t Now() {
@@ -109,10 +109,6 @@ void RatePrompt::SetClock(std::function<int64_t()> now) {
 void RatePrompt::Reset() {
     S().offers = 0;
     S().open = 0;
-}
-
-VANTREL_DUMP_SECTION(rate) {
-    section = {{"offers", RatePrompt::Offers()}};
 }
 
 }  // namespace vantrel

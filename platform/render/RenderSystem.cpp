@@ -1,13 +1,12 @@
 #include "platform/render/RenderSystem.h"
 
 #include "platform/render/ParticleSystem.h"
-#include "platform/scene/EngineLocal.h"
+#include "platform/scene/Engine.h"
 
 namespace vantrel {
 
 RenderSystem& RenderSystem::Get() {
-    static EngineLocal<RenderSystem> local;
-    return local.Get();
+    return Engine::CurrentSystem<RenderSystem>();
 }
 
 void RenderSystem::AfterLateUpdate(float dt) {

@@ -9,28 +9,39 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/system/Services.h"
 #include "platform/time/Scheduler.h"
 #include "platform/time/Time.h"
 
 namespace vantrel {
 
-Engine::Engine() {
+Engine::Engine() : Engine(Services::Current()) {}
+
+Engine::Engine(Services& services) : services_(services), scheduler_(std::make_unique<Scheduler>()) {
     if (current_) Log::Warning("A second engine was created; the newest one is current");
-    current_ = this;
-    Time::Reset();
+    MakeCurrent();
     active_ = std::make_unique<Scene>("Untitled");
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
 }
 
 Engine::~Engine() {
-    current_ = this;
+    MakeCurrent();
     // Systems hear that both scenes go, so that physics sends no exits into a world being torn down.
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneUnloading(*active_);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneUnloading(*persistent_);
     TearDown(*active_);
     TearDown(*persistent_);
-    Scheduler::Get().Clear();
+    scheduler_->Clear();
+    // The systems go while this engine is still current: their teardown may ask for another.
+    systems_.clear();
+    owned_.Clear();
     current_ = nullptr;
+    Time::clock_ = &Time::at_rest_;
+}
+
+void Engine::MakeCurrent() {
+    current_ = this;
+    Time::clock_ = &clock_;
 }
 
 Engine& Engine::Get() {
@@ -124,14 +135,14 @@ void Engine::Frame(float unscaled_dt) {
     const auto now = [stats] { return stats ? Clock::now() : Clock::time_point{}; };
     const Clock::time_point frame_start = now();
 
-    current_ = this;
+    MakeCurrent();
     unscaled_dt = std::max(0.0f, unscaled_dt);
-    float dt = std::min(unscaled_dt, maximum_delta_time) * Time::time_scale_;
-    Time::unscaled_delta_ = unscaled_dt;
-    Time::delta_ = dt;
-    Time::time_ += dt;
-    Time::unscaled_time_ += unscaled_dt;
-    ++Time::frame_count_;
+    float dt = std::min(unscaled_dt, maximum_delta_time) * clock_.time_scale;
+    clock_.unscaled_delta = unscaled_dt;
+    clock_.delta = dt;
+    clock_.time += dt;
+    clock_.unscaled_time += unscaled_dt;
+    ++clock_.frame_count;
 
     // Systems are walked by index: services join the engine on first use, which may be inside a hook.
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame(unscaled_dt);
@@ -140,22 +151,22 @@ void Engine::Frame(float unscaled_dt) {
     const Clock::time_point fixed_start = now();
     int fixed_steps = 0;
     physics_accumulator_ += dt;
-    const float step = Time::fixed_delta_;
+    const float step = clock_.fixed_delta;
     while (physics_accumulator_ + 1e-7 >= step) {
         physics_accumulator_ -= step;
         ++fixed_steps;
         FlushStarts();
-        Time::in_fixed_step_ = true;
+        clock_.in_fixed_step = true;
         RunPhase(&Behaviour::FixedUpdate);
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(step);
-        Time::in_fixed_step_ = false;
+        clock_.in_fixed_step = false;
     }
     if (physics_accumulator_ < 0) physics_accumulator_ = 0;
     const Clock::time_point update_start = now();
 
     FlushStarts();
     RunPhase(&Behaviour::Update);
-    Scheduler::Get().ResumeDue(Time::time_, Time::unscaled_time_, Time::frame_count_);
+    scheduler_->ResumeDue(clock_.time, clock_.unscaled_time, clock_.frame_count);
     const Clock::time_point update_end = now();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate(dt);
     const Clock::time_point late_start = now();
@@ -188,7 +199,7 @@ void Engine::Frame(float unscaled_dt) {
 void Engine::QueueDestroy(Object* target, bool is_game_object, float delay) {
     if (!target) return;
     if (delay > 0) {
-        delayed_destroys_.push_back({RefBase(target), Time::time_ + delay});
+        delayed_destroys_.push_back({RefBase(target), clock_.time + delay});
         return;
     }
     if (target->destroy_pending_) return;
@@ -261,7 +272,7 @@ void Engine::DestroyTree(GameObject& object) {
 void Engine::FlushDestroyed() {
     if (!delayed_destroys_.empty()) {
         for (auto& d : delayed_destroys_)
-            if (d.at <= Time::time_ + 1e-9)
+            if (d.at <= clock_.time + 1e-9)
                 if (Object* o = d.target.GetObject()) {
                     QueueDestroy(o, dynamic_cast<GameObject*>(o) != nullptr);
                     d.target.Reset();

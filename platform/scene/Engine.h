@@ -1,6 +1,9 @@
 #pragma once
 // Runs the frame: input, fixed physics steps, per-frame callbacks, routines, late callbacks, deferred
-// destruction and a pending scene switch. One engine is current at a time; the backends drive it.
+// destruction and a pending scene switch. One engine is current at a time; the hosts drive it. The engine owns
+// everything whose lifetime is one engine: its clock, its routines' scheduler, and its systems (physics,
+// animation, audio sources, render and UI lists, scenes being loaded, input), each made on first use through
+// System<T>() and destroyed with the engine.
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +11,8 @@
 
 #include "platform/base/Event.h"
 #include "platform/base/Object.h"
+#include "platform/base/OwnedByType.h"
+#include "platform/time/Time.h"
 
 namespace vantrel {
 
@@ -15,6 +20,8 @@ class Behaviour;
 class Component;
 class GameObject;
 class Scene;
+class Scheduler;
+class Services;
 
 // A service that plugs into the frame (physics, animation, audio, input...). Hooks run in the order below.
 class EngineSystem {
@@ -41,7 +48,9 @@ struct FrameStats {
 
 class Engine {
 public:
+    // `services` are the host's; they outlive the engine.
     Engine();
+    explicit Engine(Services& services);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -60,6 +69,28 @@ public:
     void RequestSceneSwitch(std::string name, std::function<void(Scene&)> build);
     bool SceneSwitchPending() const { return bool(pending_build_); }
 
+    // This engine's system T (an EngineSystem), made and plugged into the frame hooks on first use, and
+    // destroyed with the engine after both scenes are torn down, newest first.
+    template <class T>
+    T& System() {
+        bool made = false;
+        T& system = owned_.Get<T>(made);
+        if (made) AddSystem(&system);
+        return system;
+    }
+    // T of the current engine; outside any engine (start-up, shutdown) a stand-alone instance answers,
+    // joined to no frame.
+    template <class T>
+    static T& CurrentSystem() {
+        if (current_) return current_->System<T>();
+        static T standalone;
+        return standalone;
+    }
+    Scheduler& scheduler() { return *scheduler_; }
+    const GameClock& clock() const { return clock_; }
+    Services& services() { return services_; }
+
+    // Plugs in a system the caller owns (tests); it must leave before it goes.
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
 
@@ -91,8 +122,12 @@ private:
     void RunPhase(void (Behaviour::*phase)());
     void TearDown(Scene& scene);
     void DestroyTree(GameObject& object);
+    void MakeCurrent();
 
     static inline Engine* current_ = nullptr;
+    Services& services_;
+    GameClock clock_;
+    std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::vector<Behaviour*> live_;
@@ -110,6 +145,7 @@ private:
     };
     std::vector<DelayedDestroy> delayed_destroys_;
     std::vector<EngineSystem*> systems_;
+    OwnedByType<EngineSystem> owned_;
     std::string pending_name_;
     std::function<void(Scene&)> pending_build_;
     double physics_accumulator_ = 0;

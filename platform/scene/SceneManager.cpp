@@ -6,7 +6,7 @@
 #include "platform/base/Log.h"
 #include "platform/content/SceneBuilder.h"
 #include "platform/scene/Engine.h"
-#include "platform/scene/EngineLocal.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 
 namespace vantrel {
@@ -55,11 +55,10 @@ public:
 };
 
 namespace {
-// One per engine: loads still running when a world ends must not switch the next world's scene, even when
-// the new engine happens to sit at the old one's address.
+// One per engine: loads still running when a world ends go with its engine and never switch the next one's
+// scene.
 SceneManagerSystem& System() {
-    static EngineLocal<SceneManagerSystem> system;
-    return system.Get();
+    return Engine::CurrentSystem<SceneManagerSystem>();
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/Log.h"
+#include "platform/system/Services.h"
 #include "platform/system/Settings.h"
 #include "platform/system/Uri.h"
 #include "platform/system/UrlOpener.h"
@@ -10,15 +11,16 @@
 namespace vantrel {
 namespace {
 
-struct State {
+// Kept by the host's Services.
+struct State : Service {
+    bool quit_requested = false;
     std::optional<bool> development;
     std::unique_ptr<UrlOpener> opener;
     std::vector<std::string> opened;
 };
 
 State& S() {
-    static State s;
-    return s;
+    return Services::Current().Get<State>();
 }
 
 std::vector<std::string> AllowedSchemes() {
@@ -59,8 +61,12 @@ Refusal Check(std::string_view url, std::string& out, std::string& scheme) {
 }  // namespace
 
 void Application::Quit() {
-    quit_requested_ = true;
+    S().quit_requested = true;
 }
+
+bool Application::quitRequested() { return S().quit_requested; }
+
+void Application::ClearQuit() { S().quit_requested = false; }
 
 std::string Application::identifier() {
     return Settings::GetString(Settings::AppIdentifier);

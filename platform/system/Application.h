@@ -15,8 +15,8 @@ class Application {
 public:
     // Asks the host to end the app after the current frame; the host reads quitRequested().
     static void Quit();
-    static bool quitRequested() { return quit_requested_; }
-    static void ClearQuit() { quit_requested_ = false; }
+    static bool quitRequested();
+    static void ClearQuit();
 
     // From the settings.
     static std::string identifier();
@@ -38,9 +38,6 @@ public:
     // Every address handed over, in order.
     static const std::vector<std::string>& OpenedUrls();
     static void ClearOpenedUrls();
-
-private:
-    static inline bool quit_requested_ = false;
 };
 
 }  // namespace vantrel

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 
 namespace vantrel {
@@ -44,8 +45,10 @@ void FreeRoutineFrame(void* frame, size_t size) {
 }  // namespace detail
 
 Scheduler& Scheduler::Get() {
-    static Scheduler scheduler;
-    return scheduler;
+    if (Engine* engine = Engine::Current()) return engine->scheduler();
+    // Outside any engine nothing runs: a scheduler at rest answers.
+    static Scheduler at_rest;
+    return at_rest;
 }
 
 uint32_t Scheduler::Intern(std::string_view name) {

@@ -10,8 +10,10 @@
 
 namespace vantrel {
 
+// Each engine owns one.
 class Scheduler {
 public:
+    // The current engine's.
     static Scheduler& Get();
 
     // Starts a routine owned by the behaviour and runs its first step now. Returns its task id (0 if it finished

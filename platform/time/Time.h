@@ -1,34 +1,40 @@
 #pragma once
-// Game clocks: scaled and unscaled frame time, the fixed physics step and the time scale.
+// Game clocks: scaled and unscaled frame time, the fixed physics step and the time scale. Each engine owns its
+// clock; Time reads the current engine's (outside any engine, a clock at rest).
 #include <cstdint>
 
 namespace vantrel {
 
+// One engine's clock, advanced by its frames.
+struct GameClock {
+    float delta = 0;
+    float unscaled_delta = 0;
+    float fixed_delta = 0.02f;
+    float time_scale = 1;
+    double time = 0;
+    double unscaled_time = 0;
+    uint64_t frame_count = 0;
+    bool in_fixed_step = false;
+};
+
 class Time {
 public:
     // Inside a physics-step callback this is the physics step, as game code expects.
-    static float deltaTime();
-    static float unscaledDeltaTime();
-    static float fixedDeltaTime() { return fixed_delta_; }
-    static float timeScale() { return time_scale_; }
+    static float deltaTime() { return clock_->in_fixed_step ? clock_->fixed_delta : clock_->delta; }
+    static float unscaledDeltaTime() { return clock_->unscaled_delta; }
+    static float fixedDeltaTime() { return clock_->fixed_delta; }
+    static float timeScale() { return clock_->time_scale; }
     static void SetTimeScale(float scale);
     // Scaled game time since start, and real time since start.
-    static double time() { return time_; }
-    static double unscaledTime() { return unscaled_time_; }
-    static uint64_t frameCount() { return frame_count_; }
-    static bool inFixedStep() { return in_fixed_step_; }
+    static double time() { return clock_->time; }
+    static double unscaledTime() { return clock_->unscaled_time; }
+    static uint64_t frameCount() { return clock_->frame_count; }
+    static bool inFixedStep() { return clock_->in_fixed_step; }
 
 private:
     friend class Engine;
-    static void Reset();
-    static inline float delta_ = 0;
-    static inline float unscaled_delta_ = 0;
-    static inline float fixed_delta_ = 0.02f;
-    static inline float time_scale_ = 1;
-    static inline double time_ = 0;
-    static inline double unscaled_time_ = 0;
-    static inline uint64_t frame_count_ = 0;
-    static inline bool in_fixed_step_ = false;
+    static inline GameClock at_rest_;
+    static inline GameClock* clock_ = &at_rest_;
 };
 
 }  // namespace vantrel

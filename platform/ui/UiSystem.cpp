@@ -1,6 +1,6 @@
 #include "platform/ui/UiSystem.h"
 
-#include "platform/scene/EngineLocal.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Selectable.h"
@@ -8,8 +8,7 @@
 namespace vantrel {
 
 UiSystem& UiSystem::Get() {
-    static EngineLocal<UiSystem> local;
-    return local.Get();
+    return Engine::CurrentSystem<UiSystem>();
 }
 
 namespace {

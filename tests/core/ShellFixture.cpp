@@ -5,36 +5,32 @@
 #include "platform/content/Content.h"
 #include "platform/content/SceneBuilder.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "platform/rate/RatePrompt.h"
-#include "platform/system/Application.h"
 
 namespace vantrel {
 
 namespace {
-void Fresh() {
-    PlayerPrefs::Close();
-    StaticData::ResetForTests();
-    RatePrompt::Reset();
-    Application::OverrideDevelopmentBuild(std::nullopt);
-}
+uint64_t sounds = 0;  // the fixture's place in the record of started clips
+
 }  // namespace
 
 void ShellFixture::SetUp() {
     old_root = Content::Root();
-    Fresh();
-    world = std::make_unique<World>(WorldOptions{.content_root = VANTREL_SOURCE_DIR "/content"});
-    Audio::TakeStartedClips();
+    StaticData::ResetForTests();
+    services = std::make_unique<Services>();
+    world = std::make_unique<World>(WorldOptions{.content_root = VANTREL_SOURCE_DIR "/content"}, services.get());
+    sounds = Audio::StartedClipCount();
 }
 
 void ShellFixture::TearDown() {
     world.reset();
-    Fresh();
+    services.reset();
+    StaticData::ResetForTests();
     Content::SetRoot(old_root);
 }
 
 void ShellFixture::NewWorld(WorldOptions options) {
     world.reset();
-    world = std::make_unique<World>(std::move(options));
+    world = std::make_unique<World>(std::move(options), services.get());
 }
 
 void ShellFixture::Load(std::string_view scene_text) {
@@ -54,7 +50,7 @@ void ShellFixture::TutorialDone() {
 }
 
 std::vector<std::string> ShellFixture::Started() {
-    return Audio::TakeStartedClips();
+    return Audio::StartedClipsSince(sounds);
 }
 
 }  // namespace vantrel

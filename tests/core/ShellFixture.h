@@ -1,6 +1,7 @@
 #pragma once
-// A fresh game shell for one test: an empty in-memory save, the progress store back at its process-start
-// values, the shipped content folder and a world to run frames in; the process-wide state is put back after.
+// A fresh game shell for one test: its own device services (an empty in-memory save, no rate offers, the
+// settings' build flag), the progress store back at its process-start values, the shipped content folder and a
+// world to run frames in; the content folder is put back after.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/headless/World.h"
+#include "platform/system/Services.h"
 
 namespace vantrel {
 
@@ -26,6 +28,8 @@ protected:
     // Clip names started since the previous call.
     static std::vector<std::string> Started();
 
+    // Every world of the test shares them, as the engines of one app do.
+    std::unique_ptr<Services> services;
     std::unique_ptr<World> world;
 
 private:

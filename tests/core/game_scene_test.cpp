@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "app/GameAutomation.h"
 #include "core/MainConroller.h"
 #include "core/MonoPull.h"
 #include "core/Sounder.h"
 #include "core/StaticData.h"
 #include "platform/base/Log.h"
-#include "platform/headless/DumpSections.h"
 #include "platform/scene/GameObject.h"
 #include "platform/system/Application.h"
 #include "platform/ui/EventSystem.h"
@@ -36,7 +36,7 @@ protected:
     }
     static Json Dump() {
         Json dump;
-        DumpSections::WriteAll(dump);
+        GameAutomation().dumps.WriteAll(dump);
         return dump;
     }
 };

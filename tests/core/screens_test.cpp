@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/GameAutomation.h"
 #include "core/GameScreens.h"
 #include "core/GameSettings.h"
 #include "core/MainConroller.h"
@@ -19,7 +20,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/base/Log.h"
 #include "platform/content/Content.h"
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
 #include "platform/input/Input.h"
 #include "platform/input/Joystick.h"
 #include "platform/input/TouchControls.h"
@@ -67,7 +68,7 @@ protected:
     }
     static Json Dump() {
         Json dump;
-        DumpSections::WriteAll(dump);
+        GameAutomation().dumps.WriteAll(dump);
         return dump;
     }
     static std::vector<std::string> OpenScreens() { return Dump()["screen"]["open"].get<std::vector<std::string>>(); }

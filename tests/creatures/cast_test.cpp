@@ -9,8 +9,11 @@
 #include "core/MonoPull.h"
 #include "core/StaticData.h"
 #include "creatures/BotController.h"
+#include "creatures/Fireball.h"
 #include "creatures/NPCBehaviour.h"
 #include "creatures/PlacedNPC.h"
+#include "creatures/Wizard.h"
+#include "platform/content/SceneBuilder.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/base/Log.h"
@@ -48,12 +51,15 @@ protected:
         CreaturesFixture::SetUp();
         Animator::SetApplyPoses(true);
     }
-    void TearDown() override {
-        Animator::SetApplyPoses(false);
-        CreaturesFixture::TearDown();
-    }
     static std::string State(const NPCBehaviour& npc) {
         return std::string(npc.anim->GetCurrentStateInfo().name);
+    }
+    static int WizardFireballDamage(Wizard& wizard) {
+        GameObject* ball = Instantiate(wizard.fireball);
+        const Fireball* f = ball ? ball->GetComponent<Fireball>() : nullptr;
+        const int damage = f ? f->damage : 0;
+        if (ball) DestroyImmediate(ball);
+        return damage;
     }
     static void ExpectOnlyInfo(const Log::Capture& cap, const std::string& what) {
         for (const LogLine& line : cap.lines())
@@ -77,7 +83,10 @@ TEST_F(CastTest, EveryKindLivesAWholeLifeOnItsController) {
         }
         EXPECT_GT(npc.max_hp, 0);
         EXPECT_GT(npc.dash_speed, npc.walk_speed) << "it runs faster than it walks";
-        EXPECT_TRUE(npc.coward || npc.damage > 0) << "only a coward may be harmless";
+        // A wizard hurts through its fireball alone.
+        auto* wizard = dynamic_cast<Wizard*>(&npc);
+        const int harm = wizard ? (wizard->fireball ? WizardFireballDamage(*wizard) : 0) : npc.damage;
+        EXPECT_TRUE(npc.coward || harm > 0) << "only a coward may be harmless";
         ASSERT_TRUE(npc.anim && npc.anim->controller);
         for (const std::string& path : npc.anim->controller->pose_paths())
             EXPECT_TRUE(path.empty() || npc.anim->transform().Find(path)) << "the model has no " << path;
@@ -112,7 +121,7 @@ TEST_F(CastTest, EveryKindLivesAWholeLifeOnItsController) {
             EXPECT_TRUE(seen.count("Run"));
             EXPECT_TRUE(seen.count("Attack"));
             EXPECT_TRUE(seen.count("Recover"));
-            EXPECT_LE(PlayerHealth(), health - npc.damage) << "the strike landed";
+            EXPECT_LE(PlayerHealth(), health - harm) << "the strike landed";
         }
 
         npc.TakeDamage(npc.max_hp);

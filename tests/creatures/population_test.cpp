@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "app/GameAutomation.h"
 #include "core/StaticData.h"
 #include "creatures/BotController.h"
 #include "creatures/NPCBehaviour.h"
 #include "platform/base/Log.h"
-#include "platform/headless/DumpSections.h"
 #include "platform/scene/GameObject.h"
 #include "tests/creatures/CreaturesFixture.h"
 
@@ -228,7 +228,7 @@ TEST_F(PopulationTest, TheDumpListsSpawnedAndPlacedCreaturesAndThePopulation) {
     ASSERT_EQ(Out().size(), 2u);
     Out()[0]->TakeDamage(1000);
     Json dump;
-    DumpSections::WriteAll(dump);
+    GameAutomation().dumps.WriteAll(dump);
     EXPECT_EQ(dump["population"], Json({{"spawned", 2}, {"known", 2}}));
     ASSERT_EQ(dump["npcs"].size(), 3u);
     const Json& placed = dump["npcs"][0];

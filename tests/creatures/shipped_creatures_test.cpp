@@ -10,6 +10,9 @@
 #include "creatures/Fireball.h"
 #include "creatures/NPCAttackSMB.h"
 #include "creatures/NPCBehaviour.h"
+#include "creatures/Wizard.h"
+#include "creatures/WizardAnimEvents.h"
+#include "creatures/WizardAttackSMB.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/base/Log.h"
 #include "platform/content/SceneBuilder.h"
@@ -23,10 +26,18 @@ namespace {
 class ShippedCreaturesTest : public ShellFixture {
 protected:
     static bool HasClip(const std::string& name) { return name.empty() || StaticData::Audio.count(name) > 0; }
-    static bool AttackStateStrikes(const AnimatorController& c) {
+    // An attack state strikes on entry; a wizard's casting state casts on its clip's cue, which the model's
+    // WizardAnimEvents passes on.
+    static bool AttackStateStrikes(const AnimatorController& c, const NPCBehaviour& npc) {
+        const bool wizard = dynamic_cast<const Wizard*>(&npc) != nullptr;
         for (const AnimatorController::State& s : c.states())
-            for (int i = 0; i < s.behaviour_count; ++i)
-                if (dynamic_cast<NPCAttackSMB*>(c.CreateBehaviour(s.first_behaviour + i).get())) return true;
+            for (int i = 0; i < s.behaviour_count; ++i) {
+                auto behaviour = c.CreateBehaviour(s.first_behaviour + i);
+                if (!wizard && dynamic_cast<NPCAttackSMB*>(behaviour.get())) return true;
+                if (wizard && dynamic_cast<WizardAttackSMB*>(behaviour.get()))
+                    for (const auto& e : s.events)
+                        if (e.message == "AE_Attack") return true;
+            }
         return false;
     }
 };
@@ -59,7 +70,12 @@ TEST_F(ShippedCreaturesTest, EveryKindOfEveryGroundIsAWholeCreature) {
         ASSERT_TRUE(npc->anim && npc->anim->controller) << key;
         const AnimatorController& controller = *npc->anim->controller;
         EXPECT_TRUE(npc->anim->HasState("Death")) << key;
-        EXPECT_TRUE(AttackStateStrikes(controller)) << key;
+        EXPECT_TRUE(AttackStateStrikes(controller, *npc)) << key;
+        if (auto* wizard = dynamic_cast<Wizard*>(npc)) {
+            EXPECT_TRUE(wizard->fireball) << key;
+            auto* cue = npc->anim->GetComponent<WizardAnimEvents>();
+            EXPECT_TRUE(cue && cue->obj.get() == wizard) << key;
+        }
         for (const char* p : {"Idle", "Agrro", "AttackRange", "AttackEnable", "Rnd", "DamageTaken"})
             EXPECT_GE(controller.FindParameter(Animator::StringToHash(p)), 0) << key << ": " << p;
         EXPECT_TRUE(npc->anim_ref && &npc->anim_ref->gameObject() == &npc->anim->gameObject()) << key;

@@ -8,15 +8,17 @@
 #include "platform/ads/AdSdk.h"
 #include "platform/ads/LocalAdSdk.h"
 #include "platform/base/Log.h"
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
+#include "platform/automation/EngineDumpSections.h"
 #include "platform/headless/World.h"
+#include "platform/system/Services.h"
 #include "platform/system/Settings.h"
 #include "platform/time/Time.h"
 
 namespace vantrel {
 namespace {
 
-// Installs a local SDK in a fresh world and writes down every event it raises, checking each one arrives on
+// Installs a local SDK in a fresh world and services and writes down every event it raises, checking each one arrives on
 // the game thread and outside any call into the SDK.
 class LocalAds : public ::testing::Test {
 protected:
@@ -53,10 +55,6 @@ protected:
         subs += sdk->OnBannerLoaded.Subscribe(unit("b_loaded"));
         subs += sdk->OnBannerLoadFailed.Subscribe(failed("b_load_failed"));
     }
-    void TearDown() override {
-        subs.Clear();
-        AdSdk::Install(nullptr);
-    }
     // Calls into the SDK go through here, so an event raised from inside one is caught.
     template <class F>
     void Call(F f) {
@@ -71,7 +69,9 @@ protected:
         ASSERT_EQ(Take(), std::vector<std::string>{"initialised"});
     }
 
-    World world;
+    // The test's own device: its SDK goes with it, after the world and the subscriptions.
+    Services services;
+    World world{WorldOptions{}, &services};
     LocalAdSdk* sdk = nullptr;
     SubscriptionSet subs;
     std::vector<std::string> events;
@@ -241,7 +241,9 @@ TEST_F(LocalAds, TheSdkKeyNeverReachesTheLogOrTheDumps) {
     });
     world.RunSeconds(3);
     Json dump = Json::object();
-    DumpSections::WriteAll(dump);
+    DumpSections dumps;
+    AddEngineDumpSections(dumps);
+    dumps.WriteAll(dump);
     EXPECT_GE(cap.Count(LogLevel::Warning), 2);  // the bad pattern word, the empty unit
     for (const LogLine& line : cap.lines())
         EXPECT_EQ(line.text.find("SECRETKEY"), std::string::npos) << line.text;

@@ -124,7 +124,6 @@ protected:
         Journal().clear();
         Log::SetEcho(false);
     }
-    void TearDown() override { Animator::SetApplyPoses(false); }
 };
 
 TEST_F(AnimatorTest, ATriggerIsTakenByOneTransitionAndWaitsWhileNoneCanTakeIt) {

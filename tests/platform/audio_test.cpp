@@ -202,10 +202,11 @@ protected:
     void SetUp() override {
         AudioListener::SetVolume(1);
         AudioListener::SetPause(false);
-        Audio::TakeStartedClips();
+        sounds = Audio::StartedClipCount();
     }
     void TearDown() override { AudioListener::SetPause(false); }
     World world;
+    uint64_t sounds = 0;  // this test's place in the record of started clips
     AudioSource& NewSource(std::shared_ptr<const AudioClip> clip) {
         auto& source = GameObject::Create("speaker").AddComponent<AudioSource>();
         source.clip = Asset<AudioClip>(std::move(clip));
@@ -291,8 +292,28 @@ TEST_F(AudioTest, OneShotsOverlapTheMainVoiceAndStopEndsAll) {
     source.Stop();
     EXPECT_FALSE(source.isPlaying());
     EXPECT_EQ(backend.VoiceCount(), before);
-    EXPECT_EQ(Audio::TakeStartedClips(), (std::vector<std::string>{"main", "long", "short"}));
-    EXPECT_TRUE(Audio::TakeStartedClips().empty());
+    EXPECT_EQ(Audio::StartedClipsSince(sounds), (std::vector<std::string>{"main", "long", "short"}));
+    EXPECT_TRUE(Audio::StartedClipsSince(sounds).empty());
+}
+
+TEST_F(AudioTest, EachReaderOfTheStartedClipsKeepsItsOwnPlace) {
+    AudioSource& source = NewSource(Tone("main", 0.1));
+    uint64_t other = sounds;
+    source.PlayOneShot(Tone("a", 0.01));
+    EXPECT_EQ(Audio::StartedClipsSince(sounds), std::vector<std::string>{"a"});
+    source.PlayOneShot(Tone("b", 0.01));
+    EXPECT_EQ(Audio::StartedClipsSince(other), (std::vector<std::string>{"a", "b"})) << "the first read cleared it";
+    EXPECT_EQ(Audio::StartedClipsSince(sounds), std::vector<std::string>{"b"});
+
+    // A reader that falls behind by more than the record holds gets the latest starts, oldest first.
+    auto tick = Tone("tick", 0.001);
+    for (size_t i = 0; i < Audio::MaxStartedRecord; ++i) source.PlayOneShot(tick);
+    source.PlayOneShot(Tone("last", 0.01));
+    std::vector<std::string> got = Audio::StartedClipsSince(other);
+    ASSERT_EQ(got.size(), Audio::MaxStartedRecord);
+    EXPECT_EQ(got.front(), "tick");
+    EXPECT_EQ(got.back(), "last");
+    EXPECT_EQ(other, Audio::StartedClipCount());
 }
 
 TEST_F(AudioTest, PlaysWhenEnabledAndStopsWhenDisabledOrDestroyed) {

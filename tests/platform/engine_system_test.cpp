@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "platform/headless/World.h"
-#include "platform/scene/EngineLocal.h"
+#include "platform/system/Services.h"
+#include "platform/time/Scheduler.h"
+#include "platform/time/Time.h"
 
 namespace vantrel {
 namespace {
@@ -36,18 +38,52 @@ TEST(EngineSystem, AddedDuringAHookJoinsSafely) {
 
 struct Tally : EngineSystem {
     int value = 0;
+    int* destroyed = nullptr;
+    ~Tally() override {
+        if (destroyed) ++*destroyed;
+    }
 };
 
-TEST(EngineLocal, EachEngineGetsItsOwnState) {
-    EngineLocal<Tally> local;
+TEST(EngineSystems, EachEngineOwnsItsSystemsAndClockAndDestroysThemWithItself) {
+    int destroyed = 0;
     {
         World world;
-        local.Get().value = 5;
-        EXPECT_EQ(local.Get().value, 5);
+        Tally& tally = world.engine().System<Tally>();
+        tally.value = 5;
+        tally.destroyed = &destroyed;
+        EXPECT_EQ(&Engine::CurrentSystem<Tally>(), &tally);
+        world.RunFrames(3);
+        EXPECT_EQ(Time::frameCount(), 3u);
+        Time::SetTimeScale(0.5f);
     }
+    EXPECT_EQ(destroyed, 1);
     // The next engine may well sit at the same address; it still starts afresh.
     World world;
-    EXPECT_EQ(local.Get().value, 0);
+    EXPECT_EQ(world.engine().System<Tally>().value, 0);
+    EXPECT_EQ(Time::frameCount(), 0u);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(&Scheduler::Get(), &world.engine().scheduler());
+}
+
+struct Note : Service {
+    int value = 0;
+};
+
+TEST(EngineSystems, ServicesOutliveEnginesAndTheNewestIsCurrent) {
+    Services outer;
+    outer.Get<Note>().value = 1;
+    {
+        Services inner;
+        EXPECT_EQ(&Services::Current(), &inner);
+        EXPECT_EQ(Services::Current().Get<Note>().value, 0);
+        World world(WorldOptions{}, &inner);
+        EXPECT_EQ(&world.engine().services(), &inner);
+    }
+    EXPECT_EQ(&Services::Current(), &outer);
+    {
+        World world(WorldOptions{}, &outer);
+    }
+    EXPECT_EQ(outer.Get<Note>().value, 1);
 }
 
 }  // namespace

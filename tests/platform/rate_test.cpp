@@ -8,6 +8,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/rate/RatePrompt.h"
 #include "platform/system/Application.h"
+#include "platform/system/Services.h"
 #include "platform/system/Settings.h"
 
 namespace vantrel {
@@ -29,28 +30,29 @@ protected:
         path =
             (fs::temp_directory_path() / ("vantrel_rate_" + std::to_string(::getpid()) + ".sqlite")).string();
         fs::remove(path);
+        services = std::make_unique<Services>();
         ASSERT_TRUE(PlayerPrefs::Open(path));
         ASSERT_TRUE(Settings::LoadText(R"({"app_identifier": "com.example.game",
             "links": {"store": "market://details?id={0}"}, "rate": {"later_interval_hours": 24}})"));
         RatePrompt::SetClock([this] { return now; });
-        RatePrompt::Reset();
-        Application::ClearOpenedUrls();
     }
     void TearDown() override {
-        RatePrompt::SetDialog(nullptr);
-        RatePrompt::SetClock(nullptr);
         PlayerPrefs::Close();
+        services.reset();
         for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix);
     }
+    // A new run of the game: fresh services on the same store file.
     void Reopen() {
         PlayerPrefs::Close();
+        services = std::make_unique<Services>();
         ASSERT_TRUE(PlayerPrefs::Open(path));
-        RatePrompt::Reset();
+        RatePrompt::SetClock([this] { return now; });
     }
     bool ShowAnswering(RateChoice choice) {
         RatePrompt::SetDialog(std::make_unique<HeadlessRateDialog>(choice));
         return RatePrompt::Show();
     }
+    std::unique_ptr<Services> services;
     std::string path;
     int64_t now = 1'900'000'000;  // past 2038, so the stored time must not be a 32-bit int
 };
@@ -93,7 +95,7 @@ TEST_F(RatePromptTest, RatingOpensTheStorePageAndEndsTheQuestion) {
     Reopen();
     now += 10'000 * 3600;
     EXPECT_FALSE(ShowAnswering(RateChoice::Rate));
-    EXPECT_EQ(Application::OpenedUrls().size(), 1u);
+    EXPECT_TRUE(Application::OpenedUrls().empty()) << "the new run opened nothing";
 }
 
 TEST_F(RatePromptTest, OneQuestionAtATimeAndOneAnswerPerQuestion) {

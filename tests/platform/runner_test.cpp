@@ -10,6 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 struct RunResult {
@@ -102,6 +107,123 @@ TEST_F(RunnerTest, BadOptionsAreRefused) {
         RunResult r = Run("", c.options);
         EXPECT_EQ(r.exit_code, 2) << c.options;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.options << " -> " << r.err;
+    }
+}
+
+// The runner with `--script -`, driven through two pipes as an outside program would: send a few lines, read
+// the dump they ask for, then decide what to send next.
+class LockstepRunner {
+public:
+    explicit LockstepRunner(const std::filesystem::path& dir) {
+        int to_child[2], from_child[2];
+        if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
+        std::string prefs = (dir / "prefs.sqlite").string();
+        std::string err = (dir / "err.txt").string();
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(to_child[0], 0);
+            dup2(from_child[1], 1);
+            FILE* e = std::fopen(err.c_str(), "w");
+            if (e) dup2(fileno(e), 2);
+            close(to_child[1]);
+            close(from_child[0]);
+            execl(VANTREL_HEADLESS_BIN, VANTREL_HEADLESS_BIN, "--content",
+                  VANTREL_SOURCE_DIR "/tests/platform/fixtures/runner", "--scene", "runner", "--prefs",
+                  prefs.c_str(), "--script", "-", nullptr);
+            _exit(127);
+        }
+        close(to_child[0]);
+        close(from_child[1]);
+        in_ = to_child[1];
+        out_ = from_child[0];
+    }
+    ~LockstepRunner() {
+        CloseInput();
+        if (out_ >= 0) close(out_);
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    void Send(const std::string& text) { ASSERT_EQ(write(in_, text.data(), text.size()), ssize_t(text.size())); }
+    void CloseInput() {
+        if (in_ >= 0) close(in_);
+        in_ = -1;
+    }
+    // The next line of output, or "" when none arrives within the time allowed or the output ends.
+    std::string ReadLine(int timeout_ms = 60000) {
+        for (;;) {
+            if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
+                std::string line = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                return line;
+            }
+            pollfd p{out_, POLLIN, 0};
+            if (poll(&p, 1, timeout_ms) <= 0) return "";
+            char chunk[4096];
+            ssize_t n = read(out_, chunk, sizeof chunk);
+            if (n <= 0) return "";
+            buffer_.append(chunk, size_t(n));
+        }
+    }
+    // Whether more output is waiting right now.
+    bool OutputPending(int timeout_ms) {
+        if (!buffer_.empty()) return true;
+        pollfd p{out_, POLLIN, 0};
+        return poll(&p, 1, timeout_ms) > 0;
+    }
+    int Wait() {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        reaped_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    bool started() const { return pid_ > 0 && in_ >= 0 && out_ >= 0; }
+
+private:
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1;
+    bool reaped_ = false;
+    std::string buffer_;
+};
+
+TEST_F(RunnerTest, StandardInputPlaysInLockstep) {
+    LockstepRunner runner(dir);
+    ASSERT_TRUE(runner.started());
+    runner.Send("wait 0.5\ndump\n");
+    std::string first = runner.ReadLine();
+    ASSERT_FALSE(first.empty()) << "no dump arrived while the input stayed open";
+    EXPECT_NEAR(nlohmann::json::parse(first)["t"].get<double>(), 0.5, 0.02);
+    // The game stands still while no wait comes: nothing more is written, and a second dump shows the same time.
+    EXPECT_FALSE(runner.OutputPending(300));
+    runner.Send("dump\n");
+    EXPECT_NEAR(nlohmann::json::parse(runner.ReadLine())["t"].get<double>(), 0.5, 0.02);
+    // Commands are checked as they come; a widget command in between runs at once.
+    runner.Send("press Go\nwait 1\ndump\n");
+    EXPECT_NEAR(nlohmann::json::parse(runner.ReadLine())["t"].get<double>(), 1.5, 0.02);
+    // The end of the input ends the script; the final dump follows.
+    runner.CloseInput();
+    EXPECT_NEAR(nlohmann::json::parse(runner.ReadLine())["t"].get<double>(), 1.5, 0.02);
+    EXPECT_EQ(runner.Wait(), 0);
+}
+
+TEST_F(RunnerTest, StandardInputStopsAtABadLine) {
+    struct Case {
+        const char* lines;
+        int exit_code;
+        const char* message;
+    } cases[] = {
+        {"wait 0.1\njump 3\n", 2, "line 2: unknown command 'jump'"},
+        {"press Nowhere\n", 3, "line 1: unknown widget 'Nowhere'"},
+    };
+    for (const Case& c : cases) {
+        LockstepRunner runner(dir);
+        ASSERT_TRUE(runner.started());
+        runner.Send(c.lines);
+        EXPECT_EQ(runner.Wait(), c.exit_code) << c.lines;
+        std::stringstream err;
+        err << std::ifstream(dir / "err.txt").rdbuf();
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << c.lines << " -> " << err.str();
     }
 }
 

@@ -13,11 +13,11 @@
 
 #include <glm/geometric.hpp>
 
+#include "app/GameAutomation.h"
 #include "core/InGamePopup.h"
 #include "core/MainConroller.h"
 #include "platform/base/Log.h"
 #include "platform/content/Json.h"
-#include "platform/headless/DumpSections.h"
 #include "platform/input/Input.h"
 #include "platform/input/TouchControls.h"
 #include "platform/render/Camera.h"
@@ -53,7 +53,7 @@ TEST_F(PlayerGameScene, TheVantrelLoadsCleanlyWithItsHud) {
     EXPECT_TRUE(p.IsGrounded());
 
     Json dump;
-    DumpSections::WriteAll(dump);
+    GameAutomation().dumps.WriteAll(dump);
     const Json& player = dump["player"];
     EXPECT_EQ(player["stats"]["hunger"], Json::array({100, 100}));
     EXPECT_EQ(player["grounded"], true);

@@ -1,9 +1,9 @@
-#include "platform/headless/StateDumper.h"
+#include "platform/automation/StateDumper.h"
 
 #include <string>
 
 #include "platform/content/Json.h"
-#include "platform/headless/DumpSections.h"
+#include "platform/automation/DumpSections.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
@@ -20,7 +20,7 @@ void StateDumper::Write() {
         log.push_back({{"level", Log::LevelName(line.level)}, {"text", line.text}});
     capture_.Clear();
     dump["log"] = std::move(log);
-    DumpSections::WriteAll(dump);
+    sections_.WriteAll(dump);
     std::string text = dump.dump(-1, ' ', false, Json::error_handler_t::replace);
     std::fprintf(out_, "%s\n", text.c_str());
     std::fflush(out_);

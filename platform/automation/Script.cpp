@@ -1,4 +1,4 @@
-#include "platform/headless/Script.h"
+#include "platform/automation/Script.h"
 
 #include <cmath>
 #include <sstream>

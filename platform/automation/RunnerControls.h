@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/headless/Script.h"
+#include "platform/automation/Script.h"
 
 namespace vantrel {
 

@@ -1,4 +1,4 @@
-#include "platform/headless/RunnerControls.h"
+#include "platform/automation/RunnerControls.h"
 
 #include "platform/base/Log.h"
 #include "platform/input/Input.h"
@@ -100,10 +100,4 @@ bool RunnerControls::Apply(const ScriptCommand& c, std::string& error) {
     return true;
 }
 
-}  // namespace vantrel
-
-#include "platform/headless/DumpSections.h"
-
-namespace vantrel {
-VANTREL_DUMP_SECTION(opened_urls) { section = Application::OpenedUrls(); }
 }  // namespace vantrel

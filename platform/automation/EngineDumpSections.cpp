@@ -1,0 +1,37 @@
+#include "platform/automation/EngineDumpSections.h"
+
+#include <cstdint>
+#include <string>
+
+#include "platform/ads/AdSdk.h"
+#include "platform/audio/Audio.h"
+#include "platform/automation/DumpSections.h"
+#include "platform/rate/RatePrompt.h"
+#include "platform/system/Application.h"
+
+namespace vantrel {
+
+namespace {
+void WriteAds(Json& section) {
+    section = Json::object();
+    AdSdk* sdk = AdSdk::Installed();
+    for (size_t k = 0; k < EnumNames<AdKind>::names.size(); ++k)
+        section[std::string(EnumNames<AdKind>::names[k])] = sdk ? sdk->ShownCount(AdKind(k)) : 0;
+}
+
+void WriteRate(Json& section) { section = {{"offers", RatePrompt::Offers()}}; }
+
+void WriteOpenedUrls(Json& section) { section = Application::OpenedUrls(); }
+}  // namespace
+
+void AddEngineDumpSections(DumpSections& dumps) {
+    dumps.Add("ads", WriteAds);
+    // The clips started since this set's previous dump; other readers of the record keep their own place.
+    dumps.Add("sounds", [cursor = uint64_t(0)](Json& section) mutable {
+        section = Audio::StartedClipsSince(cursor);
+    });
+    dumps.Add("rate", WriteRate);
+    dumps.Add("opened_urls", WriteOpenedUrls);
+}
+
+}  // namespace vantrel
