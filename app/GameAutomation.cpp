@@ -7,6 +7,7 @@
 #include "creatures/CreaturesDump.h"
 #include "platform/automation/EngineDumpSections.h"
 #include "player/PlayerDump.h"
+#include "services/ServicesDump.h"
 
 namespace vantrel {
 
@@ -17,6 +18,7 @@ Automation GameAutomation() {
     AddPlayerDumpSections(a.dumps);
     AddCreaturesDumpSections(a.dumps);
     AddAlliesDumpSections(a.dumps);
+    AddServicesDumpSections(a.dumps);
     AddScreenDumpSections(a.dumps);
     AddMissionOption(a.options);
     return a;

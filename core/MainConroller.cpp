@@ -19,6 +19,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/time/Time.h"
 #include "player/PlayerController.h"
+#include "services/OrboAdsManager.h"
 
 namespace vantrel {
 
@@ -101,12 +102,16 @@ Routine MainConroller::TimeAds() {
     // Scaled time: pauses, the win and lose screens and adverts on screen do not count.
     for (;;) {
         co_await WaitForSeconds(AdvertInterval);
-        ShowInterstitial();
+        ShowInterstitial("interval");
     }
 }
 
-void MainConroller::ShowInterstitial() {
+void MainConroller::ShowInterstitial(std::string_view moment) {
     ++interstitial_requests;
+    if (OrboAdsManager::Instance)
+        OrboAdsManager::Instance->ShowInterstitial(nullptr, moment);
+    else
+        Log::Info(Str("MainConroller: no ads manager for the ", moment, " advert"));
 }
 
 void MainConroller::Pause() {
@@ -173,7 +178,7 @@ void MainConroller::RewardForKill(int reward) {
     StaticData::AddGold(reward);
     if (StaticData::PlayerLevel > level_before) {
         if (popup) popup->Show("Level UP!");
-        if (StaticData::MissionLevel == 0) ShowInterstitial();
+        if (StaticData::MissionLevel == 0) ShowInterstitial("level-up");
     }
     if (Sounder::Instance) Sounder::Instance->Play("event", 1);
     RefreshGold();
@@ -214,7 +219,7 @@ void MainConroller::MissionComplete(int reward) {
         Log::Info("MainConroller: no win screen to show the reward on");
     StaticData::AddGold(reward);
     StaticData::Save();
-    ShowInterstitial();
+    ShowInterstitial("mission");
 }
 
 }  // namespace vantrel

@@ -69,9 +69,10 @@ public:
     // Shows GoldCurrent on the HUD.
     void RefreshGold();
 
-    // Asks for an interstitial advert, with no completion callback; the player's death asks too.
-    void ShowInterstitial();
-    // Interstitials asked for so far in this scene (the ads manager shows them once it is in the game).
+    // Asks the ads manager for an interstitial advert, with no completion callback; the player's death asks
+    // too. `moment` says why: "death", "mission", "level-up" or "interval".
+    void ShowInterstitial(std::string_view moment);
+    // Interstitials asked for so far in this scene, shown or not.
     int InterstitialRequests() const { return interstitial_requests; }
 
 private:

@@ -459,7 +459,7 @@ void PlayerController::Death() {
     if (MainConroller* controller = MainConroller::Instance.get()) {
         if (controller->lose_screen) controller->lose_screen->SetActive(true);
         controller->Pause();
-        controller->ShowInterstitial();
+        controller->ShowInterstitial("death");
     }
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/Event.h"
 #include "platform/content/Fields.h"
@@ -64,6 +65,19 @@ public:
     // Adverts that actually went on screen, by kind (the headless runner's "ads").
     int ShownCount(AdKind kind) const { return shown_[size_t(kind)]; }
 
+    // One advert that went on screen: its kind and the placement it was shown for (the game passes the
+    // moment of play, "death" or "interval"). A stand-in is the game's own panel, shown in place of an advert
+    // in development builds; it does not count in ShownCount.
+    struct ShownAdvert {
+        AdKind kind;
+        std::string placement;
+        bool stand_in = false;
+    };
+    // Oldest first; at most MaxShownRecord entries, later ones are counted but not listed.
+    const std::vector<ShownAdvert>& ShownAdverts() const { return shown_list_; }
+    static constexpr size_t MaxShownRecord = 1000;
+    void NoteStandIn(AdKind kind, std::string placement) { Note(kind, std::move(placement), true); }
+
     Event<> OnInitialised;
     Event<const std::string&> OnInterstitialLoaded;
     Event<const std::string&, const AdError&> OnInterstitialLoadFailed;
@@ -80,10 +94,17 @@ public:
     Event<const std::string&, const AdError&> OnBannerLoadFailed;
 
 protected:
-    void CountShown(AdKind kind) { ++shown_[size_t(kind)]; }
+    void CountShown(AdKind kind, std::string placement = "") {
+        ++shown_[size_t(kind)];
+        Note(kind, std::move(placement), false);
+    }
 
 private:
+    void Note(AdKind kind, std::string placement, bool stand_in) {
+        if (shown_list_.size() < MaxShownRecord) shown_list_.push_back({kind, std::move(placement), stand_in});
+    }
     std::array<int, 3> shown_{};
+    std::vector<ShownAdvert> shown_list_;
 };
 
 }  // namespace vantrel

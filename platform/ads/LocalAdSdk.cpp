@@ -151,8 +151,8 @@ void LocalAdSdk::Show(AdKind kind, const std::string& unit, const std::string& p
     if (!NextOutcome(show_pattern_, next_show_)) return fail({ErrorDisplay, "the advert failed to display"});
     showing_ = Showing{kind, unit, placement, options_.display_seconds};
     closing_ = false;
-    Queue(0, [this, kind, unit] {
-        CountShown(kind);
+    Queue(0, [this, kind, unit, placement] {
+        CountShown(kind, placement);
         if (kind == AdKind::Interstitial)
             OnInterstitialDisplayed.Invoke(unit);
         else

@@ -17,6 +17,16 @@ void WriteAds(Json& section) {
     AdSdk* sdk = AdSdk::Installed();
     for (size_t k = 0; k < EnumNames<AdKind>::names.size(); ++k)
         section[std::string(EnumNames<AdKind>::names[k])] = sdk ? sdk->ShownCount(AdKind(k)) : 0;
+    // Each advert that went on screen, with the moment of play it was shown for.
+    Json shown = Json::array();
+    if (sdk)
+        for (const AdSdk::ShownAdvert& ad : sdk->ShownAdverts()) {
+            Json entry = {{"kind", std::string(EnumNames<AdKind>::names[size_t(ad.kind)])},
+                          {"moment", ad.placement}};
+            if (ad.stand_in) entry["stand_in"] = true;
+            shown.push_back(std::move(entry));
+        }
+    section["shown"] = std::move(shown);
 }
 
 void WriteRate(Json& section) { section = {{"offers", RatePrompt::Offers()}}; }

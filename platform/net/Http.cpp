@@ -1,6 +1,7 @@
 #include "platform/net/Http.h"
 
 #include "platform/base/Log.h"
+#include "platform/scene/Engine.h"
 #include "platform/system/Services.h"
 
 #include <SDL.h>
@@ -178,7 +179,15 @@ private:
     bool polling_ = false;
 };
 
+// Delivers finished requests at the start of every frame of an engine that fetched something, so game code
+// only waits for done().
+class HttpPollSystem : public EngineSystem {
+public:
+    void BeginFrame(float) override { Http::Poll(); }
+};
+
 std::shared_ptr<HttpRequest> HttpService::Start(std::string url, const HttpOptions& opts, bool image) {
+    if (Engine* e = Engine::Current()) e->System<HttpPollSystem>();
     std::shared_ptr<HttpRequest> request(new HttpRequest(url));
     auto t = std::make_unique<Transfer>();
     t->owner = request;

@@ -248,7 +248,8 @@ TEST_F(LocalAds, TheSdkKeyNeverReachesTheLogOrTheDumps) {
     for (const LogLine& line : cap.lines())
         EXPECT_EQ(line.text.find("SECRETKEY"), std::string::npos) << line.text;
     EXPECT_EQ(dump.dump().find("SECRETKEY"), std::string::npos);
-    EXPECT_EQ(dump["ads"], (Json{{"interstitial", 0}, {"rewarded", 0}, {"banner", 0}}));
+    EXPECT_EQ(dump["ads"],
+              (Json{{"interstitial", 0}, {"rewarded", 0}, {"banner", 0}, {"shown", Json::array()}}));
     Settings::LoadText(R"({"app_identifier": "a.b.c"})");
 }
 
