@@ -5,6 +5,7 @@
 #include "core/MissionOption.h"
 #include "core/ScreenDump.h"
 #include "creatures/CreaturesDump.h"
+#include "missions/MissionsDump.h"
 #include "platform/automation/EngineDumpSections.h"
 #include "player/PlayerDump.h"
 #include "services/ServicesDump.h"
@@ -19,6 +20,7 @@ Automation GameAutomation() {
     AddCreaturesDumpSections(a.dumps);
     AddAlliesDumpSections(a.dumps);
     AddServicesDumpSections(a.dumps);
+    AddMissionsDumpSections(a.dumps);
     AddScreenDumpSections(a.dumps);
     AddMissionOption(a.options);
     return a;

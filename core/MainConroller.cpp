@@ -10,6 +10,7 @@
 #include "core/WinScreen.h"
 #include "creatures/BotController.h"
 #include "creatures/NPCBehaviour.h"
+#include "missions/TaskController.h"
 #include "platform/base/Log.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Content.h"
@@ -35,6 +36,7 @@ void MainConroller::Visit(Fields& f) {
     f("spawn_controller", spawn_controller);
     f("player", player);
     f("ally_controller", ally_controller);
+    f("task_controller", task_controller);
     f("win_screen", win_screen);
 }
 
@@ -78,8 +80,13 @@ void MainConroller::Awake() {
     if (player) player->Init();
     if (ally_controller) ally_controller->Init();
 
-    // The mission controller (SetTask(MissionLevel), then MissionComplete on its OnComplete) boots here once
-    // it is in the game.
+    if (task_controller) {
+        task_controller->Init();
+        task_controller->SetTask(StaticData::MissionLevel);
+        mission_complete = task_controller->OnComplete.Subscribe([this] {
+            if (task_controller) MissionComplete(task_controller->Current_task().reward);
+        });
+    }
     std::string absent;
     auto note = [&absent](const RefBase& part, const char* what) {
         if (part.Empty()) absent += absent.empty() ? what : Str(", ", what);
@@ -159,8 +166,7 @@ void MainConroller::LoadLast() {
 }
 
 int MainConroller::CurrentReward() const {
-    // The mission controller's current task pays this once missions are in the game.
-    return 0;
+    return task_controller ? task_controller->Current_task().reward : 0;
 }
 
 void MainConroller::RefreshGold() {

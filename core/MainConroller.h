@@ -82,6 +82,8 @@ private:
 
     // RewardForKill on the population's OnDeath.
     Subscription kill_reward;
+    // MissionComplete on the mission controller's OnComplete.
+    Subscription mission_complete;
     int interstitial_requests = 0;
     bool mission_paid = false;
 };

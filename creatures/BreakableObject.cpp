@@ -1,6 +1,8 @@
 #include "creatures/BreakableObject.h"
 
+#include "core/MainConroller.h"
 #include "core/Sounder.h"
+#include "missions/TaskController.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Fields.h"
 #include "platform/physics/Collider.h"
@@ -36,10 +38,12 @@ void BreakableObject::OnTriggerEnter(Collider& other) {
 
 void BreakableObject::IncrementQuestItem() {
     // A meal that never was: a record with just the key, for the mission controller's ItemEated (which
-    // counts it for an Eat task with that key) once the mission controller is in the game.
+    // counts it for an Eat task with that key).
     Food item;
     item.enable_to_eat = true;
     item.task_keys = {taskKey};
+    MainConroller* game = MainConroller::Instance.get();
+    if (game && game->task_controller) game->task_controller->ItemEated(item);
 }
 
 }  // namespace vantrel

@@ -1,12 +1,17 @@
 #include "creatures/NPCBehaviour.h"
+#include "missions/TaskController.h"
+
+#include "core/MainConroller.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/InGamePopup.h"
+#include "core/MainConroller.h"
 #include "core/MonoPull.h"
 #include "core/Sounder.h"
 #include "creatures/Heading.h"
+#include "missions/TaskController.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/content/ComponentRegistry.h"
@@ -405,8 +410,10 @@ void NPCBehaviour::TakeDamage(int damage) {
 bool NPCBehaviour::CountsAsBite() const {
     // Without keys no mission can name it, so there is nothing to ask.
     if (task_keys.empty()) return false;
-    // The mission controller answers for task_keys[0], and counts the bite itself, once it is in the game.
-    return false;
+    // The mission controller answers for task_keys[0], and counts the bite itself.
+    MainConroller* game = MainConroller::Instance.get();
+    TaskController* missions = game ? game->task_controller.get() : nullptr;
+    return missions && missions->IsBit(task_keys.front());
 }
 
 void NPCBehaviour::ShowDamage(int damage) {

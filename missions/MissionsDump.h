@@ -1,0 +1,9 @@
+#pragma once
+// The missions' dump sections ("task"), added to a host's dumps by app/GameAutomation.cpp.
+namespace vantrel {
+
+class DumpSections;
+
+void AddMissionsDumpSections(DumpSections& dumps);
+
+}  // namespace vantrel
