@@ -27,14 +27,16 @@ constexpr int kAgrro = Animator::StringToHash("Agrro");
 constexpr int kAttackEnable = Animator::StringToHash("AttackEnable");
 constexpr int kInterractRange = Animator::StringToHash("InterractRange");
 
-// The rotation that looks along the direction, its climb or dive included; `fallback` for no direction.
-glm::quat LookAlong(const glm::vec3& direction, const glm::quat& fallback) {
-    const float length2 = glm::dot(direction, direction);
-    if (length2 < 1e-12f) return fallback;
-    const glm::vec3 dir = direction / std::sqrt(length2);
+// The rotation that looks along the direction, its climb or dive included but never steeper than MaxPitch, so
+// that a bird right under its target does not stand on its tail; `fallback` for no direction.
+glm::quat LookAlong(glm::vec3 direction, const glm::quat& fallback) {
+    constexpr float MaxPitch = 45;
+    const float across = std::sqrt(direction.x * direction.x + direction.z * direction.z);
     // Straight up or down has no heading: keep the one it has.
-    if (std::abs(dir.y) > 0.9999f) return fallback;
-    return glm::quatLookAtLH(dir, glm::vec3(0, 1, 0));
+    if (across < 1e-6f) return fallback;
+    const float most = across * std::tan(glm::radians(MaxPitch));
+    direction.y = std::clamp(direction.y, -most, most);
+    return glm::quatLookAtLH(glm::normalize(direction), glm::vec3(0, 1, 0));
 }
 
 bool InPlay(const NPCBehaviour* npc) {
@@ -104,6 +106,7 @@ void Ally::AddToHerd() {
     ally = true;
     player = PlayerController::OfScene();
     if (player) {
+        formation_offset = FormationPlace(player->JoinHerd());
         Ref<Ally> self = this;
         fight = player->OnAttackEnemy.Subscribe([self](NPCBehaviour& npc) {
             if (self) self->FightHandler(npc);
@@ -135,6 +138,27 @@ void Ally::FightHandler(NPCBehaviour& npc) {
 
 Transform* Ally::FollowPoint() const {
     return player && player->allyTarget ? player->allyTarget.get() : nullptr;
+}
+
+glm::vec3 Ally::TargetPoint() const {
+    if (!target) return transform().position();
+    // Following, each member of the herd keeps its own place by the follow point, in the player's frame. A
+    // fight has no places.
+    if (enemy || target.get() != FollowPoint()) return target->position();
+    return target->position() + target->rotation() * formation_offset;
+}
+
+glm::vec3 Ally::FormationPlace(int slot) {
+    // The follow point is on the player's right, half the mirror distance out. The first pair flies level with
+    // it on both sides; later pairs a row back each, in turn closer in and higher (over the player's wings) and
+    // farther out, so that none hides another from the camera behind.
+    constexpr float Out[] = {0, -2.5f, 2.5f, -2.5f};
+    constexpr float Up[] = {0, 1.5f, 0, 3};
+    const int row = slot / 2;
+    const float out = Out[row % 4];
+    const float half = FormationMirror / 2;
+    const float x = slot % 2 == 0 ? out : -2 * half - out;
+    return glm::vec3(x, Up[row % 4] + FormationRise * float(row / 4), -FormationSpacing * float(row));
 }
 
 void Ally::SetIsGrounded(bool grounded) {
@@ -171,7 +195,7 @@ void Ally::Update() {
 
     if (target) {
         Transform& self = transform();
-        const glm::quat wanted = LookAlong(target->position() - self.position(), self.rotation());
+        const glm::quat wanted = LookAlong(TargetPoint() - self.position(), self.rotation());
         const float factor = std::clamp(Time::fixedDeltaTime() * rotation_speed, 0.0f, 1.0f);
         self.SetRotation(glm::slerp(self.rotation(), wanted, factor));
     }
@@ -182,7 +206,7 @@ Routine Ally::cr_CheckRange() {
     co_await wait;
     for (;;) {
         if (ally && target) {
-            const glm::vec3 to = target->position() - transform().position();
+            const glm::vec3 to = TargetPoint() - transform().position();
             const float d2 = glm::dot(to, to);
             const float range = enemy ? attack_range_sqr : follow_range_sqr;
             out_of_range = d2 > range;

@@ -74,6 +74,11 @@ public:
     bool out_of_range = false;
     glm::vec3 initialPosition{0.0f};
     bool isGrounded = false;
+    // Its place in the herd's formation, from the follow point in the player's frame.
+    glm::vec3 formation_offset{0.0f};
+    static constexpr float FormationSpacing = 2.5f;
+    // From the follow point (on the player's right) to its mirror on the left, and the lift of every other row.
+    static constexpr float FormationMirror = 10, FormationRise = 1.5f;
 
     void Visit(Fields& f) override;
     bool OnMessage(std::string_view message) override;
@@ -93,6 +98,10 @@ public:
     // The bite, on the attack clip's cue through the relay.
     void AE_Attack();
 
+    // Where it heads: the enemy, or its own place by the player's follow point.
+    glm::vec3 TargetPoint() const;
+    // The formation's place for the n-th member to join (from 0): both sides of the player, rows trailing back.
+    static glm::vec3 FormationPlace(int slot);
     // What it is doing, for dumps and checks: "wild", "following" or "fighting".
     const char* StateName() const;
     // Puts it on the ground where it would stand inside it; the roster and breeding place allies with it.

@@ -181,6 +181,8 @@ public:
     // A baby of the companion, set down beside the vantrel and in the herd; null when the companion has no
     // usable baby template.
     Ally* MakeBaby(Ally& parent);
+    // Counts a new member of the herd and gives its place in the herd's formation (from 0).
+    int JoinHerd() { return herd_joined++; }
 
     void Interractable_Enter(IInterractable& x);
     void Interractable_Exit(IInterractable& x);
@@ -266,6 +268,7 @@ private:
     bool reported_no_fireball = false;
     // The vantrel the ally button was last offered for: a press recruits or breeds that one.
     Ref<Ally> offered_ally;
+    int herd_joined = 0;
     // The fireballs this vantrel has made: each hides after its flight and is cast again, so steady play
     // builds no objects.
     std::vector<Ref<GameObject>> fireballs;

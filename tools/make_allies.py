@@ -36,9 +36,9 @@ ROSTER = [
 ]
 
 # A companion keeps up with the vantrel (base_speed 8) and bites like a fox.
-TUNING = {"move_speed": 10, "rotation_speed": 6, "damage": 6, "attack_range_sqr": 9, "follow_range_sqr": 9,
+TUNING = {"move_speed": 10, "rotation_speed": 6, "damage": 6, "attack_range_sqr": 9, "follow_range_sqr": 2.25,
           "agrro_time": 6, "attack_cd": 1.2, "bite_snd": "ally_bite"}
-BABY_TUNING = dict(TUNING, move_speed=10, damage=2, attack_range_sqr=6.25, follow_range_sqr=25)
+BABY_TUNING = dict(TUNING, move_speed=10, damage=2, attack_range_sqr=6.25, follow_range_sqr=4)
 
 PARAMETERS = [{"name": "IsGrounded", "type": "bool"}, {"name": "Agrro", "type": "bool"},
               {"name": "InterractRange", "type": "bool", "default": True}, {"name": "AttackEnable", "type": "trigger"}]

@@ -27,8 +27,10 @@ namespace {
 
 class AllyBehaviour : public AlliesFixture {
 protected:
+    // To its own place by the follow point.
     float DistanceToFollowPoint(const Ally& a) const {
-        return glm::distance(a.transform().position(), player->allyTarget->position());
+        const Transform& point = *player->allyTarget;
+        return glm::distance(a.transform().position(), point.position() + point.rotation() * a.formation_offset);
     }
     float GroundUnder(const glm::vec3& at) const {
         RaycastHit hit;
@@ -51,6 +53,10 @@ TEST_F(AllyBehaviour, CompanionsJoinTheFightTheyStickToTheFirstEnemyAndGoBackToF
             return true;
         },
         15));
+    // Each at its own place of the formation, none in another's.
+    for (size_t i = 0; i < herd.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_GT(glm::distance(herd[i]->transform().position(), herd[j]->transform().position()), 2.0f);
     for (Ally* a : herd) {
         EXPECT_STREQ(a->StateName(), "following");
         EXPECT_LE(DistanceToFollowPoint(*a), std::sqrt(a->follow_range_sqr) + 1.0f);

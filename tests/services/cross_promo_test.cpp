@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,6 +147,25 @@ TEST_F(CrossPromoTest, ListLinesSplitAtLineEndsAndSeparatorsWithoutTrimming) {
         std::vector<std::vector<std::string>> got;
         for (const auto& g : b.tempBase) got.push_back({g.img, g.bundle, g.iosId});
         EXPECT_EQ(got, k.entries);
+    }
+}
+
+TEST_F(CrossPromoTest, AnyListEitherParsesIntoCleanEntriesOrIsRefusedWhole) {
+    Load(BannerScene(R"("removeThisApp": true)"));
+    CrossPromoBanner& b = Banner();
+    std::mt19937 rng(7);
+    const std::string alphabet = std::string("ab.;,\r\n \t%&\x01\xff", 13) + std::string(1, '\0');
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(rng() % 40, ' ');
+        for (char& c : text) c = alphabet[rng() % alphabet.size()];
+        const bool usable = b.Init(text);
+        if (!usable) {
+            EXPECT_TRUE(b.tempBase.empty());
+            continue;
+        }
+        for (const auto& g : b.tempBase)
+            for (const std::string* field : {&g.img, &g.bundle, &g.iosId})
+                EXPECT_EQ(field->find_first_of(";,\r\n"), std::string::npos) << testing::PrintToString(text);
     }
 }
 
