@@ -110,7 +110,7 @@ bool LoadFirstScene(Engine& engine, const std::string& name) {
 int DesktopApp::Run() {
     ChooseContent(options_.content);
     std::string scene = options_.scene;
-    if (scene.empty()) scene = Content::StartScene();
+    if (scene.empty()) scene = RunnerOptions::StartScene(options_.extra);
 
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         Log::Error(Str("SDL does not start: ", SDL_GetError()));

@@ -39,7 +39,7 @@ void Usage(FILE* to, const RunnerOptions& extra) {
     std::fprintf(to,
                  "usage: vantrel-headless [options]\n"
                  "  --content DIR    content folder (default ./content)\n"
-                 "  --scene NAME     scene to load (default: menu, else game, else demo, as the content has them)\n"
+                 "  --scene NAME     scene to load (default: game with --mission, else menu, game or demo, the first there is)\n"
                  "  --seconds S      run S seconds after the script (default 10 without a script)\n"
                  "  --fps N          frames per second of the simulated clock (default 60)\n"
                  "  --seed N         random seed (default 12345)\n"
@@ -145,7 +145,7 @@ int RunHeadless(int argc, char** argv, Automation& automation) {
     Services services;
     if (!o.world.content_root.empty()) Content::SetRoot(o.world.content_root);
     // What the game starts in: the menu, or the first of the game and the demo the content has.
-    if (o.scene.empty()) o.scene = Content::StartScene();
+    if (o.scene.empty()) o.scene = RunnerOptions::StartScene(o.extra);
     std::string prefs = o.prefs.empty() ? PlayerPrefs::DefaultPath() : o.prefs;
     if (!prefs.empty()) PlayerPrefs::Open(prefs);
 

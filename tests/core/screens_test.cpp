@@ -2,7 +2,12 @@
 // counter, upgrades, statistics, the tutorial, the pause menu and settings, and the loop between them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -579,6 +584,30 @@ TEST_F(ScreensTest, ThePlayerWalksFromTheMenuThroughAWinToTheNextMissionAndBack)
     EXPECT_EQ(menu["buttons"][1]["interactable"], true);
     EXPECT_EQ(menu["buttons"][2]["interactable"], false);
     EXPECT_EQ(PlayerPrefs::GetInt("HigestLevel"), 2);
+}
+
+// The runner starts where the game does, in the menu, unless the command line chose a mission.
+TEST(StartScene, TheRunnerOpensTheMenuOrTheMissionItWasGiven) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("vantrel_start_scene_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    struct Case {
+        const char* options;
+        const char* scene;
+    };
+    for (Case c : {Case{"", "menu"}, Case{"--mission 3", "game"}, Case{"--mission 0 --scene menu", "menu"}}) {
+        fs::remove_all(dir / "save.sqlite");
+        std::string cmd = std::string(VANTREL_HEADLESS_BIN) + " --content " VANTREL_SOURCE_DIR "/content --seconds 0 " +
+                          c.options + " --prefs " + (dir / "save.sqlite").string() + " --dump " +
+                          (dir / "dump.jsonl").string() + " 2>/dev/null";
+        ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0) << c.options;
+        std::ifstream in(dir / "dump.jsonl");
+        std::string line;
+        ASSERT_TRUE(std::getline(in, line));
+        EXPECT_EQ(Json::parse(line)["scene"], c.scene) << c.options;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
