@@ -33,7 +33,8 @@ glm::quat PitchYawLookRotation(const glm::vec3& direction, const glm::quat& fall
     if (flat < 1e-6f && std::abs(direction.y) < 1e-6f) return fallback;
     // Positive pitch about X lowers the nose.
     const float pitch = -glm::degrees(std::atan2(direction.y, flat));
-    const float yaw = flat < 1e-6f ? EulerAngles(fallback).y : glm::degrees(std::atan2(direction.x, direction.z));
+    const float yaw =
+        flat < 1e-6f ? EulerAngles(fallback).y : glm::degrees(std::atan2(direction.x, direction.z));
     return Euler(pitch, yaw, 0);
 }
 
@@ -64,7 +65,8 @@ PlayerController* Airvantrel::Player() const {
 }
 
 void Airvantrel::Start() {
-    if (way_points.empty()) Log::Warning(Str("Airvantrel ", gameObject().Path(), ": no way_points; it flies straight on"));
+    if (way_points.empty())
+        Log::Warning(Str("Airvantrel ", gameObject().Path(), ": no way_points; it flies straight on"));
     SetNextWP();
     StartRoutine("PlayerDistanceChecker", PlayerDistanceChecker());
 }
@@ -82,10 +84,16 @@ void Airvantrel::SetNextWP() {
     const int current = WaypointIndex();
     const size_t next = current < 0 ? 0 : (size_t(current) + 1) % way_points.size();
     target = way_points[next];
-    if (!target) return;
+    lost = false;
     // Aimed once per waypoint: the flyer does not steer after it on the way.
+    if (target) Aim();
+}
+
+void Airvantrel::Aim() {
     Transform& self = transform();
-    targetRotation = PitchYawLookRotation(target->position() - self.position(), self.rotation());
+    const glm::vec3 to = target->position() - self.position();
+    targetRotation = PitchYawLookRotation(to, self.rotation());
+    aimed_distance = glm::length(to);
 }
 
 void Airvantrel::OnTriggerEnter(Collider& other) {
@@ -99,9 +107,20 @@ void Airvantrel::OnTriggerEnter(Collider& other) {
 
 void Airvantrel::Update() {
     const float dt = Time::deltaTime();
+    // Frames go on while the game is paused, but the flight does not: physics, which tells the flyer it has
+    // reached a waypoint, is stopped, so it would fly off its loop for good.
+    if (dt <= 0) return;
     Transform& self = transform();
     self.Translate(glm::vec3(0, 0, move_speed), Space::Self);
     self.SetRotation(TurnToward(self.rotation(), targetRotation, dt * rotationSpeed));
+    // The distance flown per frame is fixed while the turning follows the clock, so at a high frame rate the
+    // turns widen and a flyer can pass its waypoint without touching it. Then it homes in on it, rather than
+    // fly on for ever, until it touches it.
+    if (target && (lost || glm::distance(self.position(), target->position()) >
+                               aimed_distance * LostFactor + LostMargin)) {
+        lost = true;
+        Aim();
+    }
     if (attack_range && cd <= 0) {
         if (Sounder::Instance) Sounder::Instance->Play(AttackSound);
         Attack();
@@ -120,7 +139,8 @@ Fireball* Airvantrel::ReadyFireball() {
     Fireball* ball = Fireball::Ready(fireballs, fireball, transform());
     if (!ball && !reported_no_fireball) {
         reported_no_fireball = true;
-        Log::Warning(Str("Airvantrel ", gameObject().Path(), ": no fireball template with a Fireball; it throws nothing"));
+        Log::Warning(Str("Airvantrel ", gameObject().Path(),
+                         ": no fireball template with a Fireball; it throws nothing"));
     }
     return ball;
 }

@@ -18,6 +18,9 @@ class PlayerController;
 
 class Airvantrel : public Behaviour {
 public:
+    // A flyer this much farther from its waypoint than when it aimed at it has flown past it.
+    static constexpr float LostFactor = 1.5f;
+    static constexpr float LostMargin = 10.0f;
     // How often the flyer looks for the player, seconds.
     static constexpr float DistanceCheckInterval = 0.6f;
     static constexpr const char* AttackSound = "vantrel_distance";
@@ -63,6 +66,13 @@ private:
     // A fireball ready to throw: one of this flyer's that has ended its flight, else a new one.
     Fireball* ReadyFireball();
 
+    // Aims at the current waypoint from where the flyer is.
+    void Aim();
+
+    // Distance to the waypoint when the flyer last aimed at it.
+    float aimed_distance = 0;
+    // Flew past its waypoint: it steers for it until it touches it.
+    bool lost = false;
     bool reported_no_fireball = false;
     // Thrown fireballs hide rather than go, and are thrown again: a flyer throws for the whole game.
     std::vector<Ref<Fireball>> fireballs;

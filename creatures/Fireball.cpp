@@ -33,8 +33,10 @@ const std::vector<Ref<Fireball>>& Fireball::Known() {
     return known;
 }
 
-Fireball* Fireball::Ready(std::vector<Ref<Fireball>>& kept, const Asset<Prefab>& from, const Transform& caster) {
-    std::erase_if(kept, [](const Ref<Fireball>& ball) { return !ball || ball->gameObject().destroy_pending(); });
+Fireball* Fireball::Ready(std::vector<Ref<Fireball>>& kept, const Asset<Prefab>& from,
+                          const Transform& caster) {
+    std::erase_if(kept,
+                  [](const Ref<Fireball>& ball) { return !ball || ball->gameObject().destroy_pending(); });
     Fireball* ball = nullptr;
     for (const Ref<Fireball>& k : kept)
         if (!k->gameObject().activeSelf()) {

@@ -54,7 +54,8 @@ public:
     // A fireball for `caster` to throw: the first of `kept` that has ended its flight, else a new copy of the
     // template (added to `kept`, and kept rather than destroyed when it hides), facing as the caster does.
     // Null when the template has no Fireball.
-    static Fireball* Ready(std::vector<Ref<Fireball>>& kept, const Asset<Prefab>& from, const Transform& caster);
+    static Fireball* Ready(std::vector<Ref<Fireball>>& kept, const Asset<Prefab>& from,
+                           const Transform& caster);
 
 private:
     void Launch(Transform& from);

@@ -24,7 +24,8 @@ void Wizard::Attack() {
     Fireball* ball = Fireball::Ready(fireballs, fireball, transform());
     if (!ball) {
         if (!reported_no_fireball)
-            Log::Warning(Str("Wizard ", gameObject().Path(), ": no fireball template with a Fireball; it casts nothing"));
+            Log::Warning(Str("Wizard ", gameObject().Path(),
+                             ": no fireball template with a Fireball; it casts nothing"));
         reported_no_fireball = true;
         return;
     }

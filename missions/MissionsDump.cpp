@@ -3,9 +3,13 @@
 
 #include <string>
 
+#include "missions/Radar.h"
 #include "missions/TaskController.h"
+#include "missions/Timer.h"
 #include "platform/automation/DumpSections.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
 
 namespace vantrel {
 
@@ -41,6 +45,49 @@ static void WriteTask(Json& section) {
                    {"completed", controller->CompletedCount()}};
 }
 
-void AddMissionsDumpSections(DumpSections& dumps) { dumps.Add("task", WriteTask); }
+namespace {
+const char* ColourName(const Color& c) {
+    if (c == Radar::Harmless) return "green";
+    if (c == Radar::Aggressive) return "red";
+    if (c == Radar::Fighter) return "yellow";
+    return "other";
+}
+}  // namespace
+
+// The dots the radar shows (entry 0, the player's marker, is not one). Null without a radar.
+static void WriteRadar(Json& section) {
+    Radar* radar = Radar::Instance.get();
+    if (!radar) return;
+    Json dots = Json::array();
+    for (size_t i = 1; i < radar->radarObjects.size() && i < radar->botColor.size(); ++i) {
+        Image* image = radar->botColor[i].get();
+        GameObject* dot = radar->radarObjects[i].get();
+        if (!image || !dot || image->color.a <= 0) continue;
+        glm::vec3 p = dot->transform().localPosition();
+        dots.push_back({{"colour", ColourName(image->color)}, {"position", {p.x, p.y}}});
+    }
+    section = Json{{"heading", radar->a}, {"dots", dots}};
+}
+
+// The countdown of the current mission: visible and the seconds left; both empty when no timer serves it.
+// Null outside the game scene.
+static void WriteTimer(Json& section) {
+    if (!TaskController::Instance) return;
+    section = Json{{"visible", false}, {"seconds_left", nullptr}};
+    for (const auto& root : SceneManager::GetActiveScene().roots())
+        for (Timer* timer : root->GetComponentsInChildren<Timer>(true))
+            if (timer->Counting()) {
+                section["visible"] = timer->timerText && timer->timerText->gameObject().activeInHierarchy();
+                section["seconds_left"] = timer->residualTime;
+                section["text"] = timer->timerText ? Json(timer->timerText->text) : Json();
+                return;
+            }
+}
+
+void AddMissionsDumpSections(DumpSections& dumps) {
+    dumps.Add("task", WriteTask);
+    dumps.Add("radar", WriteRadar);
+    dumps.Add("timer", WriteTimer);
+}
 
 }  // namespace vantrel

@@ -1,5 +1,5 @@
 #pragma once
-// The missions' dump sections ("task"), added to a host's dumps by app/GameAutomation.cpp.
+// The missions' dump sections ("task", "radar", "timer"), added to a host's dumps by app/GameAutomation.cpp.
 namespace vantrel {
 
 class DumpSections;

@@ -3,6 +3,7 @@
 #include "core/MainConroller.h"
 #include "creatures/BotController.h"
 #include "creatures/NPCBehaviour.h"
+#include "creatures/PlacedNPC.h"
 #include "missions/TaskController.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
@@ -28,7 +29,10 @@ void QuestItem::Start() {
             if (self) Destroy(self.get());
         });
     }
-    if (NPCBehaviour* npc = GetComponent<NPCBehaviour>()) {
+    NPCBehaviour* npc = GetComponent<NPCBehaviour>();
+    // A placed creature readies itself and relays its own death; a second relay would count every death twice.
+    if (npc && GetComponent<PlacedNPC>()) return;
+    if (npc) {
         npc->Init();
         subscriptions += npc->OnDeath.Subscribe([](NPCBehaviour& dead) {
             if (BotController* population = BotController::Instance.get()) population->OnNPCDie(dead);

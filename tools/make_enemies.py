@@ -108,7 +108,7 @@ FIREBALLS = {
                                       "fireSound": "fireball"}, "#ffd24a", "#ff6a1a", "#c02000"),
     # A wizard's: slower than the player's, so a moving target can step out of its way.
     "WizardFireball": fireball("WizardFireball", {"start_local_pos": [0.3, 1.6, 0.6], "damage": 8, "speed": 15,
-                                                  "TTL": 3.2, "fireSound": "fireball"},
+                                                  "TTL": 3.2, "fireSound": "fireball_arcane"},
                                "#f0d8ff", "#9a4cff", "#4010a0", 0.9),
     # A flyer's: thrown from above, light damage, so a flyer passing over costs health but never a life.
     "AirvantrelFireball": fireball("AirvantrelFireball", {"start_local_pos": [0, -0.6, 1.6], "damage": 5,
@@ -120,7 +120,7 @@ FIREBALLS = {
 
 FLYER_LAYER = 13
 WAYPOINT_LAYER = 2
-WAYPOINT_RADIUS = 5.0
+WAYPOINT_RADIUS = 7.0
 
 
 def flyer_template():
@@ -140,7 +140,7 @@ def flyer_template():
         "components": [
             {"type": "Rigidbody", "is_kinematic": True, "use_gravity": False},
             {"type": "SphereCollider", "is_trigger": True, "radius": 1.5, "center": [0, 0.8, 0]},
-            {"type": "Airvantrel", "fireball": "AirvantrelFireball", "rotationSpeed": 2.5, "move_speed": 0.2,
+            {"type": "Airvantrel", "fireball": "AirvantrelFireball", "rotationSpeed": 4, "move_speed": 0.2,
              "attack_distance": 30, "attack_cd": 4}],
         "children": [
             {"name": "Model", "components": [{"type": "Animator", "controller": "airvantrel"}],

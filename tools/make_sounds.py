@@ -100,6 +100,18 @@ def fireball():
     return balance(track, IMPACT)
 
 
+def fireball_arcane():
+    # A wizard's ball landing: a glassy ring over a soft thud and a fizz of sparks, brighter than the flame.
+    ring = pluck(sine(exp_glide(1800.0, 900.0), 0.5, harmonics=((1, 1.0), (2.76, 0.35), (5.4, 0.15)),
+                      vibrato=(11, 0.02)), 0.003, 2.2)
+    thud = pluck(sine(exp_glide(160.0, 60.0), 0.3), 0.002, 3.0)
+    fizz = pluck(bandpass(crackle(0.45, 900, 14), 4200, 0.8), 0.01, 1.6)
+    track = mix([], thud, 0.0, 0.8)
+    mix(track, ring, 0.01, 0.55)
+    mix(track, fizz, 0.03, 0.7)
+    return balance(track, IMPACT)
+
+
 def vantrel_distance():
     # A flying wild vantrel spits fire from afar: a short call, then a breath of flame rushing off. Heard at
     # a distance, so darker and softer than the hit.
@@ -499,6 +511,7 @@ SOUNDS = {
     "BtnDown": btn_down,
     "break_wood": break_wood,
     "fireball": fireball,
+    "fireball_arcane": fireball_arcane,
     "vantrel_distance": vantrel_distance,
     "vantrel_jump": vantrel_jump,
     "vantrel_attack": vantrel_attack,

@@ -195,6 +195,37 @@ TEST_F(AllyRoster, ACompanionWithoutABabyOffersBreedingAndTheBabyJoinsTheHerd) {
     EXPECT_EQ(Message(), "");
 }
 
+TEST_F(AllyRoster, ThePressActsOnTheVantrelTheButtonWasOfferedFor) {
+    // A companion that has had its baby is in reach when a wild vantrel comes by: the button offers the wild
+    // one, and the press tames it rather than breeding again from the companion that entered first.
+    Save({15, "2", 1, 1});
+    Restart();
+    Ally& companion = Entry(2);
+    companion.child_flag = true;
+    // It stays where it is put.
+    companion.move_speed = 0;
+    Ally& wild = Entry(4);
+    const glm::vec3 at = wild.transform().position();
+    auto step = [&](float from_wild) {
+        Player().transform().SetPositionAndRotation(at + glm::vec3(0, 0.05f, -from_wild), glm::quat(1, 0, 0, 0));
+        companion.transform().SetPosition(at + glm::vec3(0, 0.5f, 1.2f - from_wild));
+        Physics::SyncTransforms();
+        world->RunFrames(3);
+    };
+    step(6);
+    ASSERT_EQ(Player().NearObjects().size(), 1u) << "the companion alone";
+    step(3);
+    ASSERT_EQ(Player().NearObjects().size(), 2u) << "then the wild one";
+    ASSERT_TRUE(AllyButton().activeSelf());
+    EXPECT_EQ(AllyButtonSprite(), "ally");
+    const size_t babies = Roster().Babies().size();
+    TapAllyButton();
+    EXPECT_TRUE(wild.ally);
+    EXPECT_EQ(Roster().Babies().size(), babies) << "no second baby from the companion";
+    EXPECT_EQ(StaticData::ally_info.ChildCount(), 1);
+    EXPECT_EQ(StaticData::ally_info.AllyCount(), 2);
+}
+
 // A saved "TamedAllies" read back at the start: the companions it names and the warnings it costs.
 struct SavedList {
     const char* text;

@@ -10,6 +10,7 @@
 #include <glm/geometric.hpp>
 
 #include "app/GameAutomation.h"
+#include "core/MainConroller.h"
 #include "core/MonoPull.h"
 #include "core/StaticData.h"
 #include "creatures/Airvantrel.h"
@@ -70,6 +71,7 @@ protected:
     static int Count(const std::vector<std::string>& sounds, const std::string& name) {
         return int(std::count(sounds.begin(), sounds.end(), name));
     }
+    void ExpectFlyersKeepToTheirLoops(int seconds);
     // The player stands this far from the post's middle, on the side of its first wizard.
     void PutPlayerAtPost(WizardsSpawn& post, float distance) {
         glm::vec3 centre = post.transform().position();
@@ -80,7 +82,27 @@ protected:
     }
 };
 
-TEST_F(EnemiesGameScene, FlyersGoRoundTheirLoopsAndTheDumpSaysWhereTheyAre) {
+// A flyer covers a fixed distance each frame and turns by the clock: at 30 frames a second it flies at half
+// the speed, at 144 its turns are wider; at every rate it keeps to its loop.
+TEST_F(EnemiesGameScene, FlyersGoRoundTheirLoopsAtAnyFrameRateAndTheDumpSaysWhereTheyAre) {
+    struct Case {
+        int fps;
+        int seconds;
+    } cases[] = {{60, 45}, {30, 90}, {144, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fps);
+        if (c.fps != 60) {
+            WorldOptions options;
+            options.fps = c.fps;
+            NewWorld(options);
+            ASSERT_TRUE(world->LoadScene("game"));
+            world->RunFrames(2);
+        }
+        ExpectFlyersKeepToTheirLoops(c.seconds);
+    }
+}
+
+void EnemiesGameScene::ExpectFlyersKeepToTheirLoops(int seconds) {
     std::vector<std::string> names;
     for (const Ref<Airvantrel>& f : Airvantrel::Known()) names.push_back(f->gameObject().name());
     ASSERT_GE(names.size(), 4u) << "the river, the farm, the rocks and the meadow";
@@ -92,17 +114,24 @@ TEST_F(EnemiesGameScene, FlyersGoRoundTheirLoopsAndTheDumpSaysWhereTheyAre) {
 
     // Each flyer sees every waypoint in turn and comes back to the first after the last.
     std::map<std::string, std::vector<int>> seen;
-    for (int second = 0; second < 45; ++second) {
-        world->RunSeconds(1);
-        Json dump = Dump();
-        for (const Json& npc : dump["npcs"]) {
-            if (npc["kind"] != "Airvantrel") continue;
-            std::vector<int>& order = seen[npc["name"]];
-            int wp = npc["waypoint"];
+    for (int frame = 0; frame < seconds * world->fps(); ++frame) {
+        world->RunFrame();
+        for (const std::string& n : names) {
+            std::vector<int>& order = seen[n];
+            const int wp = Flyer(n).WaypointIndex();
             if (order.empty() || order.back() != wp) order.push_back(wp);
-            EXPECT_FALSE(npc["dead"].get<bool>());
         }
     }
+    // The dump says the same.
+    const Json dump = Dump();
+    int listed = 0;
+    for (const Json& npc : dump["npcs"]) {
+        if (npc["kind"] != "Airvantrel") continue;
+        ++listed;
+        EXPECT_EQ(npc["waypoint"], seen[npc["name"]].back());
+        EXPECT_FALSE(npc["dead"].get<bool>());
+    }
+    EXPECT_EQ(listed, int(names.size()));
     for (const std::string& n : names) {
         Airvantrel& flyer = Flyer(n);
         const std::vector<int>& order = seen[n];
@@ -145,6 +174,34 @@ TEST_F(EnemiesGameScene, AFlyerWithThePlayerInReachThrowsOncePerCooldownAndCanno
     for (const Json& npc : dump["npcs"])
         if (npc["name"] == "Airvantrel_Farm") EXPECT_EQ(npc["hp"], 0) << "no health to lose";
     EXPECT_EQ(flyer.GetComponent<NPCBehaviour>(), nullptr) << "nothing a bite or a fireball can hurt";
+}
+
+TEST_F(EnemiesGameScene, AFlyerHoldsItsPlaceWhileTheGameIsPaused) {
+    Airvantrel& flyer = Flyer("Airvantrel_River");
+    world->RunSeconds(1);
+    MainConroller::Instance->Pause();
+    const glm::vec3 at = flyer.transform().position();
+    world->RunSeconds(2);
+    EXPECT_EQ(flyer.transform().position(), at);
+    MainConroller::Instance->Play(true);
+    world->RunFrames(2);
+    EXPECT_NEAR(glm::distance(flyer.transform().position(), at), 2 * flyer.move_speed, 1e-3f) << "per frame";
+}
+
+TEST_F(EnemiesGameScene, AFlyerThatPassedItsWaypointTurnsBackForItAndRejoinsItsLoop) {
+    Airvantrel& flyer = Flyer("Airvantrel_Meadow");
+    world->RunSeconds(0.5);
+    const int was = flyer.WaypointIndex();
+    ASSERT_GE(was, 0);
+    // Far past the point, flying away from it.
+    const glm::vec3 wp = flyer.target->position();
+    flyer.transform().SetPositionAndRotation(wp + glm::vec3(0, 0, 150), Euler(0, 0, 0));
+    Physics::SyncTransforms();
+    world->RunSeconds(30);
+    EXPECT_NE(flyer.WaypointIndex(), was) << "it came back and touched it";
+    const int now = flyer.WaypointIndex();
+    world->RunSeconds(10);
+    EXPECT_NE(flyer.WaypointIndex(), now) << "and flies its loop again";
 }
 
 // A wizard's ball thrown across the farmhouse, or past it: the house (rock layer) stops it.
@@ -236,14 +293,14 @@ TEST_F(EnemiesGameScene, AWizardGroupIsShownOnlyWhileThePlayerIsAtItsPostAndKeep
         const Json now = Dump();
         for (const Json& ball : now["fireballs"])
             if (ball["caster"] == "Wizard" && ball["target"] == "Player") cast = true;
-        hit = Health() < health && Count(sounds, "fireball") > 0;
+        hit = Health() < health && Count(sounds, "fireball_arcane") > 0;
     }
     EXPECT_TRUE(post.parent->activeSelf());
     EXPECT_EQ(wizard.hp, hp) << "nothing was reset";
     EXPECT_TRUE(cast) << "a wizard shown again still fights";
     EXPECT_TRUE(hit) << "and its fireball reaches a player who stands still";
     EXPECT_GT(Count(sounds, "wizard_attack"), 0);
-    EXPECT_GT(Count(sounds, "fireball"), 0);
+    EXPECT_GT(Count(sounds, "fireball_arcane"), 0) << "the wizard's ball has a sound of its own";
 }
 
 TEST_F(EnemiesGameScene, KilledWizardsComeBackToTheirSpotsAfterTheDelayInTheOrderTheyDied) {

@@ -109,6 +109,7 @@ void CampaignFixture::SetUpTestSuite() {
         ASSERT_TRUE(container) << level;
         for (ojson& object : objects) (*container)["children"].push_back(object);
     }
+    for (ojson& object : additions["objects"]) scene["objects"].push_back(object);
     WriteFile(scene_path, scene.dump(2) + "\n");
 
     std::string out;

@@ -2,7 +2,9 @@
 // says, that a failure leaves the file as it was, and that the game loads exactly what the tool wrote.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -11,11 +13,14 @@
 #include "missions/MissionPoints.h"
 #include "missions/SetObjActiveOnLevel.h"
 #include "missions/TaskController.h"
+#include "missions/authoring/AuthoringCommands.h"
+#include "missions/authoring/SceneDocument.h"
 #include "platform/base/Log.h"
 #include "platform/content/SceneBuilder.h"
 #include "platform/headless/World.h"
 #include "platform/scene/GameObject.h"
 #include "tests/missions/CampaignFixture.h"
+#include "tests/platform/TempContent.h"
 
 namespace vantrel {
 namespace {
@@ -280,6 +285,41 @@ TEST_F(AuthorTool, BadCommandLinesAreRefused) {
     EXPECT_EQ(RunAuthor("--content " + root + " --scene missing SetReward", &out), 2) << out;
     EXPECT_EQ(RunAuthor("--help", &out), 0);
     EXPECT_NE(out.find("InstatuateSetActiveObj"), std::string::npos);
+}
+
+// Random mission lists and descriptions through the commands themselves, in this process: any text either
+// builds a list or fails with a message, and never breaks the tool. Longer runs: VANTREL_FUZZ_ROUNDS.
+TEST(AuthorCommands, RandomTextsEitherBuildAListOrSayWhy) {
+    TempContent content;
+    std::mt19937 rng(1225);
+    const char* env = std::getenv("VANTREL_FUZZ_ROUNDS");
+    int rounds = env ? std::atoi(env) / 20 : 400;
+    const std::string alphabet = "Kill,Eat,Reach,Bring,Save,Bite,2,1,0 \n\n\r\t\\nWolf\xD0\xA3\xFF";
+    auto random_text = [&] {
+        std::string text(size_t(rng() % 200), '\0');
+        for (char& c : text) c = rng() % 5 == 0 ? char(rng() % 256) : alphabet[rng() % alphabet.size()];
+        return text;
+    };
+    for (int r = 0; r < rounds; ++r) {
+        content.Write("missions/list.txt", random_text());
+        content.Write("missions/text.txt", random_text());
+        SceneDocument doc;
+        std::string error;
+        ASSERT_TRUE(doc.Parse(ToolScene, "scenes/tool.json", error)) << error;
+        AuthoringSession session(doc);
+        bool ok = true;
+        for (const char* command : {"InitPoints", "ParseMissions", "ParseDescriptions", "SetReward", "SetMission"}) {
+            ok = session.Run(command);
+            if (!ok) break;
+        }
+        if (!ok) {
+            EXPECT_FALSE(session.error().empty());
+            continue;
+        }
+        // What was built reads back as a scene.
+        SceneDocument again;
+        ASSERT_TRUE(again.Parse(doc.Text(), "again", error)) << error;
+    }
 }
 
 }  // namespace

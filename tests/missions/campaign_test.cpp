@@ -21,11 +21,12 @@ namespace {
 
 class Campaign : public CampaignFixture {
 protected:
-    static Json TaskDump() {
+    static Json Dump() {
         Json dump;
         GameAutomation().dumps.WriteAll(dump);
-        return dump["task"];
+        return dump;
     }
+    static Json TaskDump() { return Dump()["task"]; }
     static void Kill(NPCBehaviour& npc) { npc.TakeDamage(npc.max_hp * 10); }
     std::string Progress() { return Missions().task_box->progress->text; }
     NPCBehaviour* Target() {
@@ -175,6 +176,36 @@ TEST_F(Campaign, BringCompletesOnEveryEntryButPaysOnce) {
     MovePlayer({30, 2, -15});
     EXPECT_EQ(TaskDump()["completed"], 2);
     EXPECT_EQ(StaticData::GoldCurrent, gold + 400);
+}
+
+TEST_F(Campaign, ATimedMissionCountsDownOnTheHudAndCompletesWhenTimeIsUp) {
+    Play(4);
+    Json dump = Dump();
+    EXPECT_EQ(dump["timer"]["visible"], true);
+    EXPECT_EQ(dump["timer"]["seconds_left"], 20);
+    world->RunSeconds(5.5);
+    EXPECT_EQ(Dump()["timer"]["text"], "15");
+    EXPECT_EQ(Missions().CompletedCount(), 0);
+    world->RunSeconds(15);
+    EXPECT_EQ(Missions().CompletedCount(), 1);
+    EXPECT_EQ(Dump()["timer"]["text"], "0");
+
+    Play(3);
+    EXPECT_EQ(Dump()["timer"], Json({{"visible", false}, {"seconds_left", nullptr}})) << "no timer serves mission 3";
+    EXPECT_EQ(GameObject::Find("TimerText"), nullptr);
+}
+
+TEST_F(Campaign, TheRadarShowsTheAnimalsAroundThePlayer) {
+    Play(1);
+    world->RunSeconds(8);
+    Json radar = Dump()["radar"];
+    ASSERT_TRUE(radar.is_object());
+    ASSERT_FALSE(radar["dots"].empty()) << "the target wolf at least";
+    for (const Json& dot : radar["dots"]) {
+        EXPECT_TRUE(dot["colour"] == "green" || dot["colour"] == "red" || dot["colour"] == "yellow") << dot;
+        float dx = dot["position"][0], dz = dot["position"][1];
+        EXPECT_LT(dx * dx + dz * dz, 4950 + 1) << "only animals in range are shown";
+    }
 }
 
 TEST_F(Campaign, SaveTargetsTheMissionsWolfAndCountsItsDeath) {

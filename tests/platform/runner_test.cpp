@@ -27,8 +27,10 @@ class RunnerTest : public ::testing::Test {
 protected:
     std::filesystem::path dir;
     void SetUp() override {
+        // The process id too: several checkouts may run the suite on one machine at once.
         dir = std::filesystem::temp_directory_path() /
-              ("vantrel_runner_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("vantrel_runner_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "_" + std::to_string(getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
