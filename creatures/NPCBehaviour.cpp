@@ -29,6 +29,12 @@ namespace vantrel {
 VANTREL_COMPONENT(NPCBehaviour);
 
 namespace {
+// The controller's parameters, hashed once.
+constexpr AnimatorParam RndParam{"Rnd"};
+constexpr AnimatorParam AttackEnableParam{"AttackEnable"};
+constexpr AnimatorParam IdleParam{"Idle"};
+constexpr AnimatorParam AgrroParam{"Agrro"};
+constexpr AnimatorParam AttackRangeParam{"AttackRange"};
 std::vector<Ref<NPCBehaviour>>& Registry() {
     static std::vector<Ref<NPCBehaviour>> known;
     return known;
@@ -220,7 +226,7 @@ void NPCBehaviour::FixedUpdate() {
         glm::vec3 to_player = p->position() - at;
         sqrMagnitudeToPlayer = glm::dot(to_player, to_player);
     }
-    if (anim) anim->SetFloat("Rnd", Random::Value());
+    if (anim) anim->SetFloat(RndParam, Random::Value());
     if (agressive && distanceAgressive > sqrMagnitudeToPlayer && Calm())
         SetState(coward ? States::Panic : States::Agressive);
 
@@ -388,7 +394,7 @@ Routine NPCBehaviour::cr_AttackCD() {
 }
 
 void NPCBehaviour::ActivateAttackTrigger() {
-    if (anim) anim->SetTrigger("AttackEnable");
+    if (anim) anim->SetTrigger(AttackEnableParam);
 }
 
 void NPCBehaviour::TakeDamage(int damage) {
@@ -460,11 +466,11 @@ void NPCBehaviour::PlaySound(const std::string& name) const {
 }
 
 void NPCBehaviour::SetIdle(bool value) {
-    if (anim) anim->SetBool("Idle", value);
+    if (anim) anim->SetBool(IdleParam, value);
 }
 
 void NPCBehaviour::SetWalk(bool value) {
-    if (anim) anim->SetBool("Idle", !value);
+    if (anim) anim->SetBool(IdleParam, !value);
 }
 
 bool NPCBehaviour::Agrro() const {
@@ -472,7 +478,7 @@ bool NPCBehaviour::Agrro() const {
 }
 
 void NPCBehaviour::SetAgrro(bool value) {
-    if (anim) anim->SetBool("Agrro", value);
+    if (anim) anim->SetBool(AgrroParam, value);
 }
 
 bool NPCBehaviour::AttackRange() const {
@@ -480,7 +486,7 @@ bool NPCBehaviour::AttackRange() const {
 }
 
 void NPCBehaviour::SetAttackRange(bool value) {
-    if (anim) anim->SetBool("AttackRange", value);
+    if (anim) anim->SetBool(AttackRangeParam, value);
 }
 
 }  // namespace vantrel

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes content/scenes/demo.json: a small scene that shows the renderer, sound-free, until the game's own
-scenes exist. Run from the repository root; the output is committed."""
+scenes exist. Run from anywhere: python3 tools/make_demo_scene.py [--content DIR]; the output is committed."""
+import argparse
 import json
 import math
 import os
@@ -136,9 +137,20 @@ ui = obj("Canvas", components=[{"type": "Canvas", "reference_resolution": [1920,
                   for i, c in enumerate(["#eb5757", "#f2994a", "#f2c94c", "#27ae60", "#2d9cdb", "#9b51e0", "#ffffff", "#333333"])]),
 ])
 
-scene = {"objects": world + [ui, obj("EventSystem", components=[{"type": "EventSystem"}])]}
-path = os.path.join("content", "scenes", "demo.json")
-with open(path, "w") as f:
-    json.dump(scene, f, indent=1)
-    f.write("\n")
-print("wrote", path)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--content", default=os.path.normpath(os.path.join(here, "..", "content")))
+    args = parser.parse_args()
+    scene = {"objects": world + [ui, obj("EventSystem", components=[{"type": "EventSystem"}])]}
+    path = os.path.join(args.content, "scenes", "demo.json")
+    with open(path, "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+    print("wrote", path)
+
+
+if __name__ == "__main__":
+    main()

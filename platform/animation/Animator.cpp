@@ -51,23 +51,19 @@ public:
     bool apply_poses = false;
 
     void Add(Animator& a) {
-        if (a.system_) return;
         a.system_ = this;
-        a.system_index_ = int(animators_.size());
-        animators_.push_back(&a);
-        a.counted_unscaled_ = a.unscaled_time;
-        if (a.unscaled_time) ++unscaled_count_;
+        animators_.Add(&a, a.system_slot_);
+        if (a.unscaled_time && !a.counted_unscaled_) {
+            a.counted_unscaled_ = true;
+            ++unscaled_count_;
+        }
     }
 
-    void Remove(Animator& a) {
-        if (a.system_ != this) return;
-        if (a.counted_unscaled_) --unscaled_count_;
+    static void Remove(Animator& a) {
+        a.system_slot_.Leave();
+        if (a.counted_unscaled_ && a.system_) --a.system_->unscaled_count_;
         a.counted_unscaled_ = false;
-        animators_[size_t(a.system_index_)] = nullptr;
-        a.system_index_ = -1;
         a.system_ = nullptr;
-        ++holes_;
-        if (!stepping_) Compact();
     }
 
     // After Update and the routines, so parameters written this frame are seen; while paused only those on
@@ -75,44 +71,23 @@ public:
     void AfterUpdate(float dt) override {
         float real_dt = Time::unscaledDeltaTime();
         if (!(dt > 0) && !(real_dt > 0 && unscaled_count_ > 0)) return;
-        stepping_ = true;
-        // Animators enabled during the pass start next frame; those removed leave a hole.
-        size_t count = animators_.size();
-        for (size_t i = 0; i < count; ++i) {
-            Animator* a = animators_[i];
-            if (!a) continue;
+        // Animators enabled during the pass start next frame; those removed are skipped.
+        TrackedListBase::Walk walk(animators_);
+        for (Animator* a : animators_) {
             float step = a->unscaled_time ? real_dt : dt;
             if (step > 0) a->Advance(step);
         }
-        stepping_ = false;
-        Compact();
     }
 
 private:
-    void Compact() {
-        if (holes_ == 0) return;
-        size_t out = 0;
-        for (Animator* a : animators_) {
-            if (!a) continue;
-            a->system_index_ = int(out);
-            animators_[out++] = a;
-        }
-        animators_.resize(out);
-        holes_ = 0;
-    }
-
-    std::vector<Animator*> animators_;
-    size_t holes_ = 0;
+    TrackedList<Animator> animators_;
     // Enlisted animators on unscaled time: while paused the pass runs only when there is one.
     size_t unscaled_count_ = 0;
-    bool stepping_ = false;
 };
 
 Animator::Animator() = default;
 
-Animator::~Animator() {
-    if (system_) system_->Remove(*this);
-}
+Animator::~Animator() { AnimatorSystem::Remove(*this); }
 
 void Animator::SetApplyPoses(bool apply) { AnimatorSystem::Get().apply_poses = apply; }
 
@@ -131,9 +106,7 @@ void Animator::EngineEnable() {
     if (Bound() && !fresh && !keep_state_on_disable) EnterDefault();
 }
 
-void Animator::EngineDisable() {
-    if (system_) system_->Remove(*this);
-}
+void Animator::EngineDisable() { AnimatorSystem::Remove(*this); }
 
 const AnimatorController* Animator::Bound() const {
     // Binding only caches what the controller field names, so refreshing it from a getter is fine; inside a

@@ -12,6 +12,7 @@
 
 #include "platform/animation/AnimatorController.h"
 #include "platform/animation/AnimatorStateInfo.h"
+#include "platform/base/TrackedList.h"
 #include "platform/content/Fields.h"
 #include "platform/scene/Component.h"
 
@@ -19,6 +20,14 @@ namespace vantrel {
 
 class AnimatorSystem;
 class Engine;
+
+// A parameter name with its id worked out once, when the program is compiled, and kept for messages:
+// `constexpr AnimatorParam Idle{"Idle"};` then `anim->SetBool(Idle, true)`.
+struct AnimatorParam {
+    consteval AnimatorParam(std::string_view parameter) : name(parameter), id(AnimatorHash(parameter)) {}
+    std::string_view name;
+    int id;
+};
 class StateMachineBehaviour;
 
 class Animator : public Component {
@@ -44,6 +53,7 @@ public:
     // getters then give 0 or false.
     void SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value, name); }
     void SetFloat(int id, float value) { SetFloat(id, value, {}); }
+    void SetFloat(AnimatorParam p, float value) { SetFloat(p.id, value, p.name); }
     float GetFloat(std::string_view name) const { return GetFloat(StringToHash(name), name); }
     float GetFloat(int id) const { return GetFloat(id, {}); }
     void SetInteger(std::string_view name, int value) { SetInteger(StringToHash(name), value, name); }
@@ -53,11 +63,13 @@ public:
     // Bool calls also read and write triggers.
     void SetBool(std::string_view name, bool value) { SetBool(StringToHash(name), value, name); }
     void SetBool(int id, bool value) { SetBool(id, value, {}); }
+    void SetBool(AnimatorParam p, bool value) { SetBool(p.id, value, p.name); }
     bool GetBool(std::string_view name) const { return GetBool(StringToHash(name), name); }
     bool GetBool(int id) const { return GetBool(id, {}); }
     // A trigger stays set until a transition that tests it is taken, or until it is reset.
     void SetTrigger(std::string_view name) { SetTrigger(StringToHash(name), true, name); }
     void SetTrigger(int id) { SetTrigger(id, true, {}); }
+    void SetTrigger(AnimatorParam p) { SetTrigger(p.id, true, p.name); }
     void ResetTrigger(std::string_view name) { SetTrigger(StringToHash(name), false, name); }
     void ResetTrigger(int id) { SetTrigger(id, false, {}); }
 
@@ -150,9 +162,9 @@ private:
     float blend_left_ = 0;
     float blend_duration_ = 0;
     int callback_depth_ = 0;
-    int system_index_ = -1;
     bool counted_unscaled_ = false;
-    AnimatorSystem* system_ = nullptr;  // the list it is in while live
+    TrackedSlot system_slot_;
+    AnimatorSystem* system_ = nullptr;  // the one whose list it is in while live
     mutable bool reported_no_controller_ = false;
     bool reported_inactive_ = false;
 };

@@ -30,7 +30,7 @@ public:
 // The engine's live sources.
 class AudioSystem : public EngineSystem {
 public:
-    std::vector<AudioSource*> sources;
+    TrackedList<AudioSource> sources;
 
     // After every callback of the frame, so what the game set this frame is what the backend hears.
     void EndFrame() override { Audio::Step(Time::unscaledDeltaTime()); }
@@ -95,12 +95,11 @@ size_t Audio::LiveSourceCount() {
 
 void Audio::Register(AudioSource& source) {
     AudioSystem& s = System();
-    if (std::find(s.sources.begin(), s.sources.end(), &source) == s.sources.end())
-        s.sources.push_back(&source);
+    s.sources.Add(&source, source.live_slot_);
 }
 
 void Audio::Unregister(AudioSource& source) {
-    std::erase(System().sources, &source);
+    source.live_slot_.Leave();
 }
 
 uint64_t Audio::NewVoiceId() {

@@ -23,7 +23,6 @@ float Unit(float v) {
 AudioSource::~AudioSource() {
     // A device backend would otherwise keep sounding voices whose source is gone.
     if (main_.id || !one_shots_.empty()) Stop();
-    if (registered_) Audio::Unregister(*this);
 }
 
 void AudioSource::Visit(Fields& f) {
@@ -38,14 +37,12 @@ void AudioSource::Visit(Fields& f) {
 
 void AudioSource::EngineEnable() {
     Audio::Register(*this);
-    registered_ = true;
     if (play_on_awake && clip) Play();
 }
 
 void AudioSource::EngineDisable() {
     Stop();
     Audio::Unregister(*this);
-    registered_ = false;
 }
 
 AudioVoice AudioSource::Describe(const Voice& voice, bool main) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/base/TrackedList.h"
 #include "platform/content/Fields.h"
 #include "platform/scene/Component.h"
 
@@ -72,7 +73,7 @@ private:
     Voice main_;
     std::vector<Voice> one_shots_;
     bool paused_ = false;
-    bool registered_ = false;
+    TrackedSlot live_slot_;  // in the engine's list of sources while live
 };
 
 }  // namespace vantrel

@@ -1,6 +1,7 @@
 #include "platform/automation/Script.h"
 
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 namespace vantrel {
@@ -13,6 +14,21 @@ bool ParseNumber(const std::string& s, float& out) {
     return end && *end == '\0' && std::isfinite(out);
 }
 }  // namespace
+
+bool Script::ReadFile(const std::string& path, Script& out, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read script " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (std::string problem; !Parse(text.str(), out, problem)) {
+        error = path + ": " + problem;
+        return false;
+    }
+    return true;
+}
 
 bool Script::Parse(const std::string& text, Script& out, std::string& error) {
     out.commands.clear();

@@ -17,6 +17,8 @@ struct Script {
     std::vector<ScriptCommand> commands;
     // Parses the text; on a bad line returns false with a message naming the line.
     static bool Parse(const std::string& text, Script& out, std::string& error);
+    // Reads and parses a script file; the error says "cannot read script PATH" or "PATH: <the bad line>".
+    static bool ReadFile(const std::string& path, Script& out, std::string& error);
 };
 
 }  // namespace vantrel

@@ -805,6 +805,13 @@ bool SceneBuilder::LoadSceneText(Scene& scene, std::string_view text, const std:
     return TreeBuilder::BuildScene(scene, root, label);
 }
 
+bool SceneBuilder::LoadActiveScene(Engine& engine, std::string_view name) {
+    Scene& scene = engine.ResetActiveScene(std::string(name));
+    bool ok = LoadScene(scene, name);
+    engine.FlushDestroyed();
+    return ok;
+}
+
 bool SceneBuilder::LoadScene(Scene& scene, std::string_view name) {
     std::string label = "scenes/" + std::string(name) + ".json";
     auto text = Content::ReadText(label);

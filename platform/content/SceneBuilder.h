@@ -11,6 +11,7 @@
 
 namespace vantrel {
 
+class Engine;
 class GameObject;
 class Scene;
 class Transform;
@@ -37,6 +38,9 @@ public:
     // Loads content/scenes/NAME.json into the scene. Returns false (with an error line) when the file is
     // missing or not a scene; bad parts of a good file are logged and skipped.
     static bool LoadScene(Scene& scene, std::string_view name);
+    // Replaces the engine's active scene with content/scenes/NAME.json now, as a host does for its first
+    // scene; false when it could not be read.
+    static bool LoadActiveScene(Engine& engine, std::string_view name);
     static bool LoadSceneText(Scene& scene, std::string_view text, const std::string& label);
     // Parses a scene file off the game thread; the result is applied later by BuildParsed.
     struct Parsed;

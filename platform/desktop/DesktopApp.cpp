@@ -7,10 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string_view>
 #include <thread>
 
@@ -99,12 +97,6 @@ void ChooseContent(const std::string& given) {
     }
 }
 
-bool LoadFirstScene(Engine& engine, const std::string& name) {
-    Scene& scene = engine.ResetActiveScene(name);
-    bool ok = SceneBuilder::LoadScene(scene, name);
-    engine.FlushDestroyed();
-    return ok;
-}
 }  // namespace
 
 int DesktopApp::Run() {
@@ -186,7 +178,7 @@ int DesktopApp::Run() {
         int script_frames = 0;
 
         if (exit_code != 0) {
-        } else if (!LoadFirstScene(*engine, scene)) {
+        } else if (!SceneBuilder::LoadActiveScene(*engine, scene)) {
             Log::Error(Str("Scene '", scene, "' does not load from ", Content::Root()));
             exit_code = 1;
         }
@@ -366,16 +358,8 @@ int RunDesktop(int argc, char** argv, Automation& automation) {
     }
     Script script;
     if (!options->script.empty() && options->script != "-") {
-        std::ifstream in(options->script);
-        if (!in) {
-            std::fprintf(stderr, "vantrel: cannot read script %s\n", options->script.c_str());
-            return 2;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string problem;
-        if (!Script::Parse(text.str(), script, problem)) {
-            std::fprintf(stderr, "vantrel: %s: %s\n", options->script.c_str(), problem.c_str());
+        if (std::string problem; !Script::ReadFile(options->script, script, problem)) {
+            std::fprintf(stderr, "vantrel: %s\n", problem.c_str());
             return 2;
         }
     }

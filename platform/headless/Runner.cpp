@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -119,16 +117,8 @@ int RunHeadless(int argc, char** argv, Automation& automation) {
     Script script;
     const bool from_stdin = o.script == "-";
     if (!o.script.empty() && !from_stdin) {
-        std::ifstream in(o.script);
-        if (!in) {
-            std::fprintf(stderr, "vantrel-headless: cannot read script %s\n", o.script.c_str());
-            return 2;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
-        if (!Script::Parse(text.str(), script, error)) {
-            std::fprintf(stderr, "vantrel-headless: %s: %s\n", o.script.c_str(), error.c_str());
+        if (std::string error; !Script::ReadFile(o.script, script, error)) {
+            std::fprintf(stderr, "vantrel-headless: %s\n", error.c_str());
             return 2;
         }
     }

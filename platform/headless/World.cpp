@@ -19,12 +19,7 @@ World::World(WorldOptions options, Services* services) : options_(std::move(opti
 
 World::~World() = default;
 
-bool World::LoadScene(std::string_view name) {
-    Scene& scene = engine_->ResetActiveScene(std::string(name));
-    bool ok = SceneBuilder::LoadScene(scene, name);
-    engine_->FlushDestroyed();
-    return ok;
-}
+bool World::LoadScene(std::string_view name) { return SceneBuilder::LoadActiveScene(*engine_, name); }
 
 void World::RunFrames(int frames) {
     for (int i = 0; i < frames; ++i) RunFrame();

@@ -136,6 +136,10 @@ public:
     void Poll();
     void Shutdown();
     size_t pending() const { return pending_; }
+    size_t ready() {
+        std::lock_guard lock(mutex_);
+        return finished_.size();
+    }
 
 private:
     struct Transfer {
@@ -420,6 +424,9 @@ void Http::Shutdown() {
 }
 size_t Http::Pending() {
     return HttpService::Instance().pending();
+}
+size_t Http::Ready() {
+    return HttpService::Instance().ready();
 }
 
 }  // namespace vantrel

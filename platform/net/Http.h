@@ -74,6 +74,8 @@ public:
     static void Shutdown();
     // Requests handed out and not yet delivered by Poll.
     static size_t Pending();
+    // Requests finished on the worker that the next Poll delivers (any thread may ask).
+    static size_t Ready();
 };
 
 }  // namespace vantrel

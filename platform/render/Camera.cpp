@@ -73,10 +73,10 @@ void Camera::AllCameras(std::vector<Camera*>& out) {
 }
 
 void Camera::EngineEnable() {
-    Enlist(RenderSystem::Get().cameras, this);
+    RenderSystem::Get().cameras.Add(this, live_slot_);
 }
 void Camera::EngineDisable() {
-    Dismiss(RenderSystem::Get().cameras, this);
+    live_slot_.Leave();
 }
 
 }  // namespace vantrel

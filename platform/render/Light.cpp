@@ -22,10 +22,10 @@ Light* Light::Sun() {
 }
 
 void Light::EngineEnable() {
-    Enlist(RenderSystem::Get().lights, this);
+    RenderSystem::Get().lights.Add(this, live_slot_);
 }
 void Light::EngineDisable() {
-    Dismiss(RenderSystem::Get().lights, this);
+    live_slot_.Leave();
 }
 
 }  // namespace vantrel

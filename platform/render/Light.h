@@ -1,6 +1,7 @@
 #pragma once
 // A directional light (the sun): it shines along its Transform's +Z with a colour and an intensity. The
 // ambient light that fills the shadows belongs to RenderSettings.
+#include "platform/base/TrackedList.h"
 #include "platform/content/Fields.h"
 #include "platform/scene/Component.h"
 
@@ -22,6 +23,9 @@ public:
 protected:
     void EngineEnable() override;
     void EngineDisable() override;
+
+private:
+    TrackedSlot live_slot_;  // in the system's live list while live
 };
 
 }  // namespace vantrel

@@ -20,15 +20,15 @@ std::shared_ptr<const MeshData> MeshRenderer::Mesh() const {
     return PrimitiveMesh::Get(primitive, segments);
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::Live() {
+const TrackedList<MeshRenderer>& MeshRenderer::Live() {
     return RenderSystem::Get().mesh_renderers;
 }
 
 void MeshRenderer::EngineEnable() {
-    Enlist(RenderSystem::Get().mesh_renderers, this);
+    RenderSystem::Get().mesh_renderers.Add(this, live_slot_);
 }
 void MeshRenderer::EngineDisable() {
-    Dismiss(RenderSystem::Get().mesh_renderers, this);
+    live_slot_.Leave();
 }
 
 }  // namespace vantrel

@@ -4,6 +4,7 @@
 // glowing things). A colour with alpha below 1 draws see-through, after the solid world.
 #include <memory>
 
+#include "platform/base/TrackedList.h"
 #include "platform/content/Fields.h"
 #include "platform/render/MeshData.h"
 #include "platform/render/Model.h"
@@ -28,11 +29,14 @@ public:
     std::shared_ptr<const MeshData> Mesh() const;
 
     // Live ones, for the renderer.
-    static const std::vector<MeshRenderer*>& Live();
+    static const TrackedList<MeshRenderer>& Live();
 
 protected:
     void EngineEnable() override;
     void EngineDisable() override;
+
+private:
+    TrackedSlot live_slot_;  // in the system's live list while live
 };
 
 }  // namespace vantrel

@@ -256,13 +256,13 @@ float ParticleSystem::SizeOf(const Particle& p) const {
 }
 
 void ParticleSystem::EngineEnable() {
-    Enlist(RenderSystem::Get().particle_systems, this);
+    RenderSystem::Get().particle_systems.Add(this, live_slot_);
     has_last_emitter_ = false;
     if (play_on_awake) PlaySelf();
 }
 
 void ParticleSystem::EngineDisable() {
-    Dismiss(RenderSystem::Get().particle_systems, this);
+    live_slot_.Leave();
     playing_ = emitting_ = false;
     particles_.clear();
 }

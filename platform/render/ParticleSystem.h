@@ -11,6 +11,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "platform/base/TrackedList.h"
 #include "platform/content/Fields.h"
 #include "platform/scene/Component.h"
 
@@ -121,6 +122,7 @@ private:
     glm::vec3 last_emitter_{0.0f};
     glm::vec3 emitter_{0.0f};
     bool has_last_emitter_ = false;
+    TrackedSlot live_slot_;  // in the system's live list while live
 };
 
 }  // namespace vantrel

@@ -14,10 +14,10 @@ RenderEnvironment& RenderSettings::Current() {
 }
 
 void RenderSettings::EngineEnable() {
-    Enlist(RenderSystem::Get().render_settings, this);
+    RenderSystem::Get().render_settings.Add(this, live_slot_);
 }
 void RenderSettings::EngineDisable() {
-    Dismiss(RenderSystem::Get().render_settings, this);
+    live_slot_.Leave();
 }
 
 }  // namespace vantrel

@@ -2,6 +2,7 @@
 // The scene's sky, ambient light and fog, as content places them in a scene. The game changes them at run
 // time (day and night) through Current(); without settings in the scene, defaults of the running engine
 // apply.
+#include "platform/base/TrackedList.h"
 #include "platform/render/RenderEnvironment.h"
 #include "platform/scene/Component.h"
 
@@ -20,6 +21,9 @@ public:
 protected:
     void EngineEnable() override;
     void EngineDisable() override;
+
+private:
+    TrackedSlot live_slot_;  // in the system's live list while live
 };
 
 }  // namespace vantrel

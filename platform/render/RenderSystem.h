@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/base/LiveList.h"
+#include "platform/base/TrackedList.h"
 #include "platform/render/RenderEnvironment.h"
 #include "platform/scene/Engine.h"
 
@@ -25,12 +25,12 @@ public:
 
     void AfterLateUpdate(float dt) override;
 
-    std::vector<Camera*> cameras;
-    std::vector<Light*> lights;
-    std::vector<RenderSettings*> render_settings;
-    std::vector<MeshRenderer*> mesh_renderers;
-    std::vector<TerrainRenderer*> terrains;
-    std::vector<ParticleSystem*> particle_systems;
+    TrackedList<Camera> cameras;
+    TrackedList<Light> lights;
+    TrackedList<RenderSettings> render_settings;
+    TrackedList<MeshRenderer> mesh_renderers;
+    TrackedList<TerrainRenderer> terrains;
+    TrackedList<ParticleSystem> particle_systems;
     // In force while no RenderSettings is live.
     RenderEnvironment default_environment;
 };

@@ -134,10 +134,10 @@ std::shared_ptr<const MeshData> TerrainRenderer::Mesh() const {
 }
 
 void TerrainRenderer::EngineEnable() {
-    Enlist(RenderSystem::Get().terrains, this);
+    RenderSystem::Get().terrains.Add(this, live_slot_);
 }
 void TerrainRenderer::EngineDisable() {
-    Dismiss(RenderSystem::Get().terrains, this);
+    live_slot_.Leave();
 }
 
 }  // namespace vantrel

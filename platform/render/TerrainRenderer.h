@@ -10,6 +10,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "platform/base/TrackedList.h"
 #include "platform/content/Fields.h"
 #include "platform/physics/HeightField.h"
 #include "platform/render/MeshData.h"
@@ -59,6 +60,7 @@ private:
     mutable std::shared_ptr<const MeshData> mesh_;
     mutable uint64_t mesh_signature_ = 0;
     mutable bool reported_ = false;
+    TrackedSlot live_slot_;  // in the system's live list while live
 };
 
 }  // namespace vantrel

@@ -10,7 +10,6 @@
 namespace vantrel {
 
 Behaviour::~Behaviour() {
-    if (live_index_ >= 0 && Engine::Current()) Engine::Current()->RemoveLive(*this);
     StopAllRoutines();
     // Left over: a routine of ours that is running right now (it destroyed this object) and ends when it
     // next suspends. It must not report back to a behaviour that is gone.
@@ -23,7 +22,7 @@ void Behaviour::EngineEnable() {
 }
 
 void Behaviour::EngineDisable() {
-    if (live_index_ >= 0) Engine::Get().RemoveLive(*this);
+    live_slot_.Leave();
 }
 
 bool Behaviour::StartRoutine(std::string_view name, Routine routine) {

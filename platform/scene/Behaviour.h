@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/TrackedList.h"
 #include "platform/scene/Component.h"
 #include "platform/time/Routine.h"
 
@@ -52,7 +53,7 @@ private:
     void RoutineFinished(uint64_t task);
 
     std::vector<uint64_t> tasks_;
-    int live_index_ = -1;
+    TrackedSlot live_slot_;  // in the engine's live list while live
     bool started_ = false;
     bool start_queued_ = false;
 };

@@ -72,31 +72,7 @@ void Engine::AddSystem(EngineSystem* system) {
 
 void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
 
-void Engine::AddLive(Behaviour& b) {
-    if (b.live_index_ >= 0) return;
-    b.live_index_ = int(live_.size());
-    live_.push_back(&b);
-}
-
-void Engine::RemoveLive(Behaviour& b) {
-    if (b.live_index_ < 0) return;
-    live_[size_t(b.live_index_)] = nullptr;
-    b.live_index_ = -1;
-    ++live_holes_;
-    if (iterating_ == 0) CompactLive();
-}
-
-void Engine::CompactLive() {
-    if (live_holes_ == 0) return;
-    size_t out = 0;
-    for (size_t i = 0; i < live_.size(); ++i) {
-        if (!live_[i]) continue;
-        live_[i]->live_index_ = int(out);
-        live_[out++] = live_[i];
-    }
-    live_.resize(out);
-    live_holes_ = 0;
-}
+void Engine::AddLive(Behaviour& b) { live_.Add(&b, b.live_slot_); }
 
 void Engine::QueueStart(Behaviour& b) {
     if (b.start_queued_ || b.started_) return;
@@ -119,14 +95,9 @@ void Engine::FlushStarts() {
 
 void Engine::RunPhase(void (Behaviour::*phase)()) {
     // Behaviours enabled during the pass wait for the next one; those disabled are skipped.
-    ++iterating_;
-    size_t count = live_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = live_[i];
-        if (b && b->started_) (b->*phase)();
-    }
-    --iterating_;
-    if (iterating_ == 0) CompactLive();
+    TrackedListBase::Walk walk(live_);
+    for (Behaviour* b : live_)
+        if (b->started_) (b->*phase)();
 }
 
 void Engine::Frame(float unscaled_dt) {

@@ -12,6 +12,7 @@
 #include "platform/base/Event.h"
 #include "platform/base/Object.h"
 #include "platform/base/OwnedByType.h"
+#include "platform/base/TrackedList.h"
 #include "platform/time/Time.h"
 
 namespace vantrel {
@@ -107,7 +108,7 @@ public:
     // Raised after a scene switch completes, with the new scene.
     Event<Scene&> OnSceneLoaded;
 
-    size_t LiveBehaviourCount() const { return live_.size() - live_holes_; }
+    size_t LiveBehaviourCount() const { return live_.size(); }
     // Caps a frame's physics catch-up, so one slow frame does not snowball.
     float maximum_delta_time = 0.3333f;
 
@@ -116,9 +117,7 @@ private:
     friend class Component;
     friend class GameObject;
     void AddLive(Behaviour& b);
-    void RemoveLive(Behaviour& b);
     void QueueStart(Behaviour& b);
-    void CompactLive();
     void RunPhase(void (Behaviour::*phase)());
     void TearDown(Scene& scene);
     void DestroyTree(GameObject& object);
@@ -130,9 +129,7 @@ private:
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
-    std::vector<Behaviour*> live_;
-    size_t live_holes_ = 0;
-    int iterating_ = 0;
+    TrackedList<Behaviour> live_;
     std::vector<Ref<Behaviour>> start_queue_;
     struct PendingDestroy {
         RefBase target;

@@ -42,10 +42,10 @@ bool Canvas::IsRoot() const {
 }
 
 void Canvas::EngineEnable() {
-    Enlist(UiSystem::Get().canvases, this);
+    UiSystem::Get().canvases.Add(this, live_slot_);
 }
 void Canvas::EngineDisable() {
-    Dismiss(UiSystem::Get().canvases, this);
+    live_slot_.Leave();
 }
 
 }  // namespace vantrel

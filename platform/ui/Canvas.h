@@ -4,6 +4,7 @@
 // inside another one draws in its parent's order and hides its own subtree when disabled.
 #include <glm/vec2.hpp>
 
+#include "platform/base/TrackedList.h"
 #include "platform/scene/Component.h"
 
 namespace vantrel {
@@ -35,6 +36,9 @@ public:
 protected:
     void EngineEnable() override;
     void EngineDisable() override;
+
+private:
+    TrackedSlot live_slot_;  // in the system's live list while live
 };
 
 }  // namespace vantrel

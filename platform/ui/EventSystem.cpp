@@ -132,10 +132,10 @@ EventSystem* EventSystem::current() {
 }
 
 void EventSystem::EngineEnable() {
-    Enlist(UiSystem::Get().event_systems, this);
+    UiSystem::Get().event_systems.Add(this, live_slot_);
 }
 void EventSystem::EngineDisable() {
-    Dismiss(UiSystem::Get().event_systems, this);
+    live_slot_.Leave();
 }
 
 void EventSystem::SetScreenSize(glm::vec2 size) {

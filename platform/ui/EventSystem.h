@@ -10,6 +10,7 @@
 // dispatch itself works without one.
 #include <glm/vec2.hpp>
 
+#include "platform/base/TrackedList.h"
 #include "platform/scene/Component.h"
 
 namespace vantrel {
@@ -44,6 +45,9 @@ public:
 protected:
     void EngineEnable() override;
     void EngineDisable() override;
+
+private:
+    TrackedSlot live_slot_;  // in the system's live list while live
 };
 
 }  // namespace vantrel

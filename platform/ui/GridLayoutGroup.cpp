@@ -103,10 +103,10 @@ void GridLayoutGroup::Layout() {
 }
 
 void GridLayoutGroup::EngineEnable() {
-    Enlist(UiSystem::Get().grids, this);
+    UiSystem::Get().grids.Add(this, live_slot_);
 }
 void GridLayoutGroup::EngineDisable() {
-    Dismiss(UiSystem::Get().grids, this);
+    live_slot_.Leave();
 }
 
 }  // namespace vantrel

@@ -2,6 +2,7 @@
 // Lays the active children of a UI rectangle out in a grid of equal cells: inside the padding, from a start
 // corner, filling rows or columns first, the block of cells aligned in the rectangle. The UI lays every live
 // grid out after the game's late update; Layout() does it at once.
+#include "platform/base/TrackedList.h"
 #include "platform/content/Fields.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/TextAnchor.h"
@@ -41,6 +42,9 @@ public:
 protected:
     void EngineEnable() override;
     void EngineDisable() override;
+
+private:
+    TrackedSlot live_slot_;  // in the system's live list while live
 };
 
 }  // namespace vantrel

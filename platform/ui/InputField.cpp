@@ -58,7 +58,7 @@ bool InputField::focused() const {
     return UiSystem::Get().focused == this;
 }
 InputField* InputField::Focused() {
-    return UiSystem::Get().focused;
+    return UiSystem::Get().focused.get();
 }
 
 void InputField::Select() {

@@ -67,13 +67,13 @@ bool Selectable::OnPointerUp(const PointerEvent&) {
 }
 
 void Selectable::EngineEnable() {
-    Enlist(UiSystem::Get().selectables, this);
+    UiSystem::Get().selectables.Add(this, live_slot_);
     RefreshLook();
 }
 
 void Selectable::EngineDisable() {
     presses_ = 0;
-    Dismiss(UiSystem::Get().selectables, this);
+    live_slot_.Leave();
 }
 
 }  // namespace vantrel

@@ -1,6 +1,7 @@
 #pragma once
 // The shared part of widgets a finger works (buttons, sliders, input fields): whether they take input, and
 // the look of their states (normal, pressed, disabled), written into a target graphic for the renderer.
+#include "platform/base/TrackedList.h"
 #include "platform/content/Fields.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/Graphic.h"
@@ -51,6 +52,7 @@ protected:
 private:
     Graphic* Target() const;
     int presses_ = 0;
+    TrackedSlot live_slot_;  // in the system's live list while live
 };
 
 }  // namespace vantrel

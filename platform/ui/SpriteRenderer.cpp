@@ -15,14 +15,14 @@ void SpriteRenderer::Visit(Fields& f) {
     f("sorting_order", sorting_order);
 }
 
-const std::vector<SpriteRenderer*>& SpriteRenderer::Live() {
+const TrackedList<SpriteRenderer>& SpriteRenderer::Live() {
     return UiSystem::Get().sprite_renderers;
 }
 void SpriteRenderer::EngineEnable() {
-    Enlist(UiSystem::Get().sprite_renderers, this);
+    UiSystem::Get().sprite_renderers.Add(this, live_slot_);
 }
 void SpriteRenderer::EngineDisable() {
-    Dismiss(UiSystem::Get().sprite_renderers, this);
+    live_slot_.Leave();
 }
 
 }  // namespace vantrel

@@ -3,6 +3,7 @@
 // pivot at the Transform, one world unit per 100 pixels, seen unmirrored looking along +Z.
 #include <vector>
 
+#include "platform/base/TrackedList.h"
 #include "platform/content/Fields.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/Sprite.h"
@@ -21,11 +22,14 @@ public:
     void Visit(Fields& f) override;
 
     // Live ones, for the renderer.
-    static const std::vector<SpriteRenderer*>& Live();
+    static const TrackedList<SpriteRenderer>& Live();
 
 protected:
     void EngineEnable() override;
     void EngineDisable() override;
+
+private:
+    TrackedSlot live_slot_;  // in the system's live list while live
 };
 
 }  // namespace vantrel

@@ -21,14 +21,14 @@ void TextMesh::Visit(Fields& f) {
     f("sorting_order", sorting_order);
 }
 
-const std::vector<TextMesh*>& TextMesh::Live() {
+const TrackedList<TextMesh>& TextMesh::Live() {
     return UiSystem::Get().text_meshes;
 }
 void TextMesh::EngineEnable() {
-    Enlist(UiSystem::Get().text_meshes, this);
+    UiSystem::Get().text_meshes.Add(this, live_slot_);
 }
 void TextMesh::EngineDisable() {
-    Dismiss(UiSystem::Get().text_meshes, this);
+    live_slot_.Leave();
 }
 
 }  // namespace vantrel

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/TrackedList.h"
 #include "platform/content/Fields.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/TextAnchor.h"
@@ -32,11 +33,14 @@ public:
     void Visit(Fields& f) override;
 
     // Live ones, for the renderer.
-    static const std::vector<TextMesh*>& Live();
+    static const TrackedList<TextMesh>& Live();
 
 protected:
     void EngineEnable() override;
     void EngineDisable() override;
+
+private:
+    TrackedSlot live_slot_;  // in the system's live list while live
 };
 
 }  // namespace vantrel

@@ -21,7 +21,7 @@ int Depth(const GameObject& o) {
 
 void UiSystem::AfterLateUpdate(float) {
     // Outer grids first: a grid inside a cell of another takes its size from the outer layout.
-    std::sort(grids.begin(), grids.end(), [](const GridLayoutGroup* a, const GridLayoutGroup* b) {
+    grids.StableSort([](const GridLayoutGroup* a, const GridLayoutGroup* b) {
         return Depth(a->gameObject()) < Depth(b->gameObject());
     });
     for (GridLayoutGroup* g : grids) g->Layout();

@@ -7,7 +7,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/base/LiveList.h"
+#include "platform/base/TrackedList.h"
 #include "platform/base/Object.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UiLayout.h"
@@ -43,13 +43,13 @@ public:
 
     glm::vec2 screen_size{1920.0f, 1080.0f};
     // Live components, in the order they went live; each leaves its list when it stops being live.
-    std::vector<Canvas*> canvases;
-    std::vector<GridLayoutGroup*> grids;
-    std::vector<Selectable*> selectables;
-    std::vector<SpriteRenderer*> sprite_renderers;
-    std::vector<TextMesh*> text_meshes;
-    std::vector<EventSystem*> event_systems;
-    InputField* focused = nullptr;
+    TrackedList<Canvas> canvases;
+    TrackedList<GridLayoutGroup> grids;
+    TrackedList<Selectable> selectables;
+    TrackedList<SpriteRenderer> sprite_renderers;
+    TrackedList<TextMesh> text_meshes;
+    TrackedList<EventSystem> event_systems;
+    Ref<InputField> focused;
 
     std::vector<Finger> fingers;
     int next_script_finger = 0;

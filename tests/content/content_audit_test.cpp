@@ -220,7 +220,8 @@ TEST_F(ContentAudit, EveryFileOfEveryKindLoadsWithoutAWarning) {
 }
 
 TEST_F(ContentAudit, EveryContentFolderIsAudited) {
-    std::set<std::string> audited = {"settings.json"};
+    // README.md is for people: it says which files are generated and by what.
+    std::set<std::string> audited = {"settings.json", "README.md"};
     for (const Kind& kind : Kinds()) audited.insert(kind.folder);
     // Read by the desktop renderer alone, which the tests do not build.
     const std::set<std::string> elsewhere = {"fonts"};

@@ -176,13 +176,11 @@ TEST_F(NPCBehaviourTest, InReachItStandsFacingThePlayerAndStrikesEveryCooldown) 
     glm::vec3 to_player = glm::normalize(aside - npc.transform().position());
     EXPECT_GT(glm::dot(npc.transform().forward(), to_player), 0.95f);
 
-    // One more strike each second (attack_cd 1), whatever the length of the clip.
+    // One more strike each second (attack_cd 1), whatever the length of the clip: the 3 s from here, half a
+    // second after the first strike, hold exactly the strikes at 1, 2 and 3 s.
     int before = PlayerHealth();
     world->RunSeconds(3.0);
-    int strikes = (before - PlayerHealth()) / 7;
-    EXPECT_GE(strikes, 2);
-    EXPECT_LE(strikes, 3);
-    EXPECT_EQ((before - PlayerHealth()) % 7, 0);
+    EXPECT_EQ(before - PlayerHealth(), 3 * 7);
 }
 
 TEST_F(NPCBehaviourTest, AnArousedOneCalmsDownFarFromThePlayer) {

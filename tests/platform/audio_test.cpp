@@ -33,8 +33,10 @@ void Put16(Bytes& b, uint32_t v) {
 void Put32(Bytes& b, uint32_t v) {
     Put16(b, v & 0xFFFF), Put16(b, v >> 16);
 }
+// A byte at a time: GCC 12 at -O2 takes a range insert into an empty vector for an overflow
+// (-Wstringop-overflow), a false alarm.
 void PutId(Bytes& b, const char* id) {
-    b.insert(b.end(), id, id + 4);
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(id[i]));
 }
 void PutChunk(Bytes& b, const char* id, const Bytes& body) {
     PutId(b, id);

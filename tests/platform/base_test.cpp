@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/Object.h"
 #include "platform/base/Random.h"
+#include "platform/base/TrackedList.h"
 #include "platform/headless/World.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
@@ -282,6 +284,61 @@ TEST(Log, ACaptureFromALevelUpKeepsOnlyThoseAndTellsWhichLinesAreWanted) {
     EXPECT_EQ(warnings.lines()[0].text, "kept");
     Log::SetEcho(true);
     EXPECT_TRUE(Log::Wanted(LogLevel::Info));
+}
+
+}  // namespace
+}  // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+struct Item {
+    int id;
+    TrackedSlot slot;
+};
+
+std::vector<int> Ids(const TrackedList<Item>& list) {
+    std::vector<int> ids;
+    for (Item* i : list) ids.push_back(i->id);
+    return ids;
+}
+
+TEST(TrackedList, KeepsTheOrderOfJoiningThroughLeavesWalksCopiesAndDeaths) {
+    TrackedList<Item> list;
+    std::vector<std::unique_ptr<Item>> items;
+    for (int i = 0; i < 40; ++i) {
+        items.push_back(std::make_unique<Item>(Item{i, {}}));
+        list.Add(items.back().get(), items.back()->slot);
+    }
+    list.Add(items[3].get(), items[3]->slot);  // already in: stays where it is
+    for (int i = 0; i < 40; i += 2) items[size_t(i)]->slot.Leave();
+    EXPECT_EQ(list.size(), 20u);
+    EXPECT_EQ(Ids(list).front(), 1);
+    EXPECT_EQ(list.back()->id, 39);
+
+    // During a walk, leavers are skipped and joiners wait for the next walk.
+    std::vector<int> seen;
+    {
+        TrackedListBase::Walk walk(list);
+        for (Item* i : list) {
+            seen.push_back(i->id);
+            if (i->id == 5) items[7]->slot.Leave();
+            if (i->id == 9) list.Add(items[0].get(), items[0]->slot);
+        }
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 7), 0);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 0), 0);
+    EXPECT_EQ(Ids(list).back(), 0) << "a late joiner goes to the end";
+
+    Item copy = *items[1];
+    EXPECT_FALSE(copy.slot.tracked()) << "a copy is in no list";
+    items[1].reset();  // an item that goes leaves by itself
+    EXPECT_EQ(Ids(list).front(), 3);
+    list.StableSort([](const Item* a, const Item* b) { return a->id % 3 < b->id % 3; });
+    std::vector<int> sorted = Ids(list);
+    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), [](int a, int b) { return a % 3 < b % 3; }));
+    items[3]->slot.Leave();
+    EXPECT_EQ(list.size(), sorted.size() - 1) << "indices stay right after a sort";
 }
 
 }  // namespace

@@ -120,8 +120,10 @@ TEST_F(HttpTest, FetchesTextAndCompletesOnlyThroughPoll) {
         done_in_callback = r.done();
         callback_thread = std::this_thread::get_id();
     });
-    // Long enough for the transfer to finish on the worker; without Poll nothing may change.
-    std::this_thread::sleep_for(300ms);
+    // The transfer finishes on the worker; without Poll nothing may change.
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (Http::Ready() == 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(Http::Ready(), 1u);
     EXPECT_FALSE(request->done());
     EXPECT_EQ(calls, 0);
 

@@ -255,9 +255,11 @@ TEST_F(PlayerPrefsFile, FailedSaveIsReportedAndRetriedByTheNextSave) {
 }
 
 TEST_F(PlayerPrefsFile, KilledDuringSavesLeavesTheLastCompleteSave) {
-    std::random_device seed_source;
-    unsigned seed = seed_source();
-    SCOPED_TRACE(Str("seed ", seed));
+    // The kill delays come from a fixed seed, so a failing run can be repeated with the seed it names;
+    // VANTREL_KILL_SEED=N tries others.
+    const char* seed_text = std::getenv("VANTREL_KILL_SEED");
+    unsigned seed = seed_text ? unsigned(std::strtoul(seed_text, nullptr, 10)) : 20261225u;
+    SCOPED_TRACE(Str("seed ", seed, " (VANTREL_KILL_SEED)"));
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> delay_us(0, 20000);
     int previous = 0;

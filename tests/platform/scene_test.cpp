@@ -679,10 +679,15 @@ TEST(SceneManager, AnUnfinishedLoadDoesNotLeakIntoTheNextWorld) {
     auto op = SceneManager::LoadSceneAsync("first");
     op->allowSceneActivation = false;
     stale->allowSceneActivation = true;
-    for (int i = 0; i < 200; ++i) {
+    // The new world's own load, read in the background as the stale one was, is ready to switch: the stale
+    // one has had every chance to.
+    for (int i = 0; i < 2000 && op->progress() < 0.9f; ++i) {
         world.RunFrame();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    ASSERT_FLOAT_EQ(op->progress(), 0.9f);
+    world.RunFrames(3);
+    EXPECT_FALSE(stale->isDone());
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "first");
     EXPECT_EQ(GameObject::Find("New"), nullptr);
 }

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Reruns every content generator into a copy of content/ and fails on any difference from the committed files
+# (a changed, missing or extra file), so generated content never drifts from its generator. ./test runs it.
+# A new generator goes in the list below, and its files in content/README.md.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export PYTHONDONTWRITEBYTECODE=1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cp -a content "$tmp/content"
+out="$tmp/content"
+run() {
+  if ! "$@" >"$tmp/log" 2>&1; then
+    cat "$tmp/log" >&2
+    echo "check_generated: failed: $*" >&2
+    exit 1
+  fi
+}
+# make_world first: make_enemies stands its flyers and posts on the world's height fields.
+run python3 tools/make_world.py --content "$out"
+run python3 tools/make_enemies.py --content "$out"
+run python3 tools/make_cast.py --content "$out"
+run python3 tools/make_creature_content.py --content "$out"
+run python3 tools/make_player_content.py --content "$out"
+run python3 tools/make_hud.py --content "$out"
+run python3 tools/make_screens.py --content "$out"
+run python3 tools/make_demo_scene.py --content "$out"
+run python3 tools/make_sounds.py --out "$out/sound"
+if ! diff -r -q content "$out" >"$tmp/diff"; then
+  sed "s#$out#(generated)#g" "$tmp/diff" >&2
+  echo "check_generated: the committed content differs from what its generators write; rerun them" >&2
+  exit 1
+fi
+echo "check_generated: every generated file matches its generator"
