@@ -18,6 +18,7 @@ namespace {
 Json AllyState(const Ally& a) {
     const glm::vec3 p = a.transform().position();
     Json entry{{"name", a.gameObject().name()},
+               {"nickname", a.nickname},
                {"tamed", a.ally},
                {"child_flag", a.child_flag},
                {"state", a.StateName()},

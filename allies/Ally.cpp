@@ -58,6 +58,7 @@ void Ally::Visit(Fields& f) {
     f("anim", anim);
     f("anim_event", anim_event);
     f("baby", baby);
+    f("nickname", nickname);
     f("bite_snd", bite_snd);
     f("ground_mask", ground_mask);
 }

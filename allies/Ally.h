@@ -54,6 +54,8 @@ public:
     Ref<AnimationEventRef> anim_event;
     // What a baby of this companion is made from.
     Asset<Prefab> baby;
+    // What the player knows it by: the statistics screen's herd shows it.
+    std::string nickname;
     // Played on every bite; empty is silence.
     std::string bite_snd;
     // Layers a wild one stands on: before its first frame it settles on the first of them under (or over) the

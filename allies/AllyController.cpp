@@ -193,4 +193,17 @@ std::vector<Ally*> AllyController::Babies() const {
     return babies;
 }
 
+std::vector<std::string> AllyController::CompanionNames() const {
+    std::vector<std::string> names;
+    for (const Ref<Ally>& a : allies)
+        if (a && a->ally) names.push_back(a->nickname.empty() ? a->gameObject().name() : a->nickname);
+    return names;
+}
+
+std::vector<std::string> AllyController::BabyNames() const {
+    std::vector<std::string> names;
+    for (const Ally* a : Babies()) names.push_back(a->nickname.empty() ? a->gameObject().name() : a->nickname);
+    return names;
+}
+
 }  // namespace vantrel

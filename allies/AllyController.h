@@ -54,6 +54,9 @@ public:
 
     // The babies in the scene: every ally that is not in the list.
     std::vector<Ally*> Babies() const;
+    // The nicknames of the companions in list order, and of the babies: what the herd is called.
+    std::vector<std::string> CompanionNames() const;
+    std::vector<std::string> BabyNames() const;
     bool Initialised() const { return initialised; }
 
 private:

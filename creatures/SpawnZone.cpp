@@ -1,5 +1,9 @@
 #include "creatures/SpawnZone.h"
 
+#include <algorithm>
+
+#include "creatures/BotController.h"
+#include "creatures/NPCBehaviour.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/content/ComponentRegistry.h"
@@ -64,6 +68,31 @@ void SpawnZone::Spawn() {
     if (!obj) return;
     obj->transform().SetPosition(position);
     objects_spawned.emplace_back(obj);
+    if (NPCBehaviour* npc = obj->GetComponent<NPCBehaviour>()) ReadyCreature(*npc);
+}
+
+// A pooled creature comes out of the pool as it went in (dead, or with no health at all the first time): it is
+// readied as the population readies its own, and its death reaches the population's listeners (the kill
+// reward, the missions) like any other. A corpse that is eaten or has lain its time goes back to the pool.
+void SpawnZone::ReadyCreature(NPCBehaviour& npc) {
+    npc.Init();
+    Ref<GameObject> object = &npc.gameObject();
+    if (std::find(wired.begin(), wired.end(), object) != wired.end()) return;
+    wired.push_back(object);
+    subscriptions.Add(npc.OnDeath.Subscribe([](NPCBehaviour& dead) {
+        if (BotController::Instance) BotController::Instance->OnNPCDie(dead);
+    }));
+    Ref<SpawnZone> self = this;
+    auto leave = [self, object](auto&) {
+        if (!self || !object) return;
+        auto& placed = self->objects_spawned;
+        auto it = std::find(placed.begin(), placed.end(), object);
+        if (it == placed.end()) return;
+        placed.erase(it);
+        if (MonoPull* pool = self->Pool()) pool->Return(object.get());
+    };
+    subscriptions.Add(npc.OnDestroy.Subscribe(leave));
+    subscriptions.Add(npc.OnEat.Subscribe(leave));
 }
 
 void SpawnZone::Clear() {

@@ -7,9 +7,12 @@
 #include <glm/vec3.hpp>
 
 #include "core/MonoPull.h"
+#include "platform/base/Event.h"
 #include "platform/scene/Behaviour.h"
 
 namespace vantrel {
+
+class NPCBehaviour;
 
 class SpawnZone : public Behaviour {
 public:
@@ -47,6 +50,12 @@ public:
 private:
     static bool IsPlayer(const Collider& other);
     MonoPull* Pool();
+    void ReadyCreature(NPCBehaviour& npc);
+
+    // Creatures whose death and removal this zone already listens to: once per object, however often the
+    // pool hands it out again.
+    std::vector<Ref<GameObject>> wired;
+    SubscriptionSet subscriptions;
 };
 
 }  // namespace vantrel

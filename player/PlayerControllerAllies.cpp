@@ -128,6 +128,7 @@ Ally* PlayerController::MakeBaby(Ally& parent) {
     made->transform().SetParent(parent.transform().parent(), true);
     made->transform().SetLocalScale(made->transform().localScale() * BabyScale);
     made->SetName("Child");
+    if (!parent.nickname.empty()) child->nickname = parent.nickname + "'s chick";
     child->KeepOutOfGround();
     child->AddToHerd();
     child->child_flag = true;

@@ -14,15 +14,26 @@ void PlayerStartPosition::Visit(Fields& f) {
     f("levelNumber", levelNumber);
 }
 
+// As soon as the mission's objects come alive, so that the player already stands at the mission's start when
+// the mission controller picks targets around it; a start made in code (fields set after it woke) takes
+// effect before the first frame instead.
+void PlayerStartPosition::Awake() { Apply(false); }
+
 void PlayerStartPosition::Start() {
+    if (!applied) Apply(true);
+}
+
+void PlayerStartPosition::Apply(bool report) {
     if (levelNumber != StaticData::MissionLevel) return;
     player = GameObject::Find(PlayerName);
     if (!player || !startPosition) {
-        Log::Warning(Str("PlayerStartPosition ", gameObject().Path(), ": ",
-                         player ? "no startPosition" : "no Player", "; the player keeps its place"));
+        if (report)
+            Log::Warning(Str("PlayerStartPosition ", gameObject().Path(), ": ",
+                             player ? "no startPosition" : "no Player", "; the player keeps its place"));
         return;
     }
     player->transform().SetPositionAndRotation(startPosition->position(), startPosition->rotation());
+    applied = true;
 }
 
 }  // namespace vantrel

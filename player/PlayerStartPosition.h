@@ -1,6 +1,6 @@
 #pragma once
-// A mission's spawn point: before the first frame of that mission it puts the scene object "Player" at
-// startPosition. Instances for other missions do nothing.
+// A mission's spawn point: when that mission's objects come alive (at the latest before the first frame) it
+// puts the scene object "Player" at startPosition. Instances for other missions do nothing.
 #include "platform/scene/Behaviour.h"
 
 namespace vantrel {
@@ -14,10 +14,14 @@ public:
     int levelNumber = 0;
 
     void Visit(Fields& f) override;
+    void Awake() override;
     void Start() override;
 
 private:
+    void Apply(bool report);
+
     Ref<GameObject> player;
+    bool applied = false;
 };
 
 }  // namespace vantrel

@@ -31,9 +31,9 @@ HttpOptions FetchOptions(bool picture) {
     o.timeout_ms = int(Settings::GetNumber("promo.timeout_ms", 8000));
     // The list service and the picture hosts answer directly: a redirect could lead anywhere.
     o.max_redirects = 0;
-    o.max_bytes = size_t(std::max(
-        1.0, Settings::GetNumber(picture ? "promo.max_picture_bytes" : "promo.max_list_bytes",
-                                 picture ? 1024.0 * 1024.0 : 64.0 * 1024.0)));
+    o.max_bytes =
+        size_t(std::max(1.0, Settings::GetNumber(picture ? "promo.max_picture_bytes" : "promo.max_list_bytes",
+                                                 picture ? 1024.0 * 1024.0 : 64.0 * 1024.0)));
     o.max_image_pixels = int64_t(Settings::GetNumber("promo.max_picture_pixels", 2048.0 * 1024.0));
     return o;
 }
@@ -126,7 +126,8 @@ Routine CrossPromoBanner::cr_ShowBanner() {
 
     const std::string address = ListAddress();
     if (address.empty()) {
-        End(bannerServerURL.empty() ? "no list address in the settings" : "the app identifier has no maker part");
+        End(bannerServerURL.empty() ? "no list address in the settings"
+                                    : "the app identifier has no maker part");
         co_return;
     }
     state_ = State::list;
@@ -162,12 +163,13 @@ Routine CrossPromoBanner::cr_ShowBanner() {
     const int w = pixels->width, h = pixels->height;
     Canvas* canvas = CanvasBanner();
     if (!uiBannerImg || !canvas) {
-        Log::Error(Str("CrossPromoBanner ", gameObject().Path(), ": no banner image or canvas to show it in"));
+        Log::Error(
+            Str("CrossPromoBanner ", gameObject().Path(), ": no banner image or canvas to show it in"));
         state_ = State::hidden;
         co_return;
     }
-    uiBannerImg->sprite = Asset<Sprite>(Sprite::FromPixels(pixels, {0, 0, float(w), float(h)},
-                                                           {float(w / 2), float(h / 2)}, "cross_promo"));
+    uiBannerImg->sprite = Asset<Sprite>(
+        Sprite::FromPixels(pixels, {0, 0, float(w), float(h)}, {float(w / 2), float(h / 2)}, "cross_promo"));
     canvas->SetEnabled(true);
     bannerAppURL = game.GetUrl();
     state_ = State::shown;
@@ -185,13 +187,15 @@ bool CrossPromoBanner::Init(const std::string& _txtFile) {
         std::vector<std::string> fields;
         for (size_t from = 0;;) {
             const size_t cut = line.find_first_of(";,", from);
-            fields.emplace_back(line.substr(from, cut == std::string_view::npos ? std::string_view::npos : cut - from));
+            fields.emplace_back(
+                line.substr(from, cut == std::string_view::npos ? std::string_view::npos : cut - from));
             if (cut == std::string_view::npos) break;
             from = cut + 1;
         }
         if (fields.size() < 2) {
-            Log::Warning(Str("CrossPromoBanner: line ", line_number,
-                             " of the list has fewer than two fields (picture;package); the list is not used"));
+            Log::Warning(
+                Str("CrossPromoBanner: line ", line_number,
+                    " of the list has fewer than two fields (picture;package); the list is not used"));
             tempBase.clear();
             return false;
         }
@@ -205,7 +209,8 @@ bool CrossPromoBanner::Init(const std::string& _txtFile) {
 void CrossPromoBanner::RemoveThis() {
     if (!removeThisApp) return;
     const std::string self = ToLower(Application::identifier());
-    auto it = std::find_if(tempBase.begin(), tempBase.end(), [&](const CrossGame& g) { return g.bundle == self; });
+    auto it =
+        std::find_if(tempBase.begin(), tempBase.end(), [&](const CrossGame& g) { return g.bundle == self; });
     if (it != tempBase.end()) tempBase.erase(it);
 }
 
@@ -222,7 +227,8 @@ std::vector<CrossPromoBanner*> CrossPromoBanner::All() {
     if (!engine) return out;
     for (Scene* scene : {&engine->persistentScene(), &engine->activeScene()})
         for (const auto& root : scene->roots())
-            for (CrossPromoBanner* b : root->GetComponentsInChildren<CrossPromoBanner>(true)) out.push_back(b);
+            for (CrossPromoBanner* b : root->GetComponentsInChildren<CrossPromoBanner>(true))
+                out.push_back(b);
     return out;
 }
 

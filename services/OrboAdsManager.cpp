@@ -41,12 +41,15 @@ void OrboAdsManager::Awake() {
     Transform* canvas = transform().Find("AdCanvas");
     adCanvasGO = canvas ? &canvas->gameObject() : nullptr;
     if (canvas) {
-        if (Transform* t = canvas->Find("FakeMessageText")) fakeAdevertText = t->gameObject().GetComponent<Text>();
-        if (Transform* t = canvas->Find("CloseButton")) fakeAdevertButton = t->gameObject().GetComponent<Button>();
+        if (Transform* t = canvas->Find("FakeMessageText"))
+            fakeAdevertText = t->gameObject().GetComponent<Text>();
+        if (Transform* t = canvas->Find("CloseButton"))
+            fakeAdevertButton = t->gameObject().GetComponent<Button>();
     }
     if (!adCanvasGO || !fakeAdevertText || !fakeAdevertButton)
-        Log::Error(Str("OrboAdsManager ", gameObject().Path(),
-                       ": no AdCanvas with FakeMessageText and CloseButton; development builds show no panel"));
+        Log::Error(
+            Str("OrboAdsManager ", gameObject().Path(),
+                ": no AdCanvas with FakeMessageText and CloseButton; development builds show no panel"));
     if (fakeAdevertButton) close_click_ = fakeAdevertButton->onClick.Subscribe([this] { CloseFakeAd(); });
     if (adCanvasGO) adCanvasGO->SetActive(false);
 }

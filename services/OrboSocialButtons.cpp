@@ -42,7 +42,8 @@ void OrboSocialButtons::SetUpButton(const Ref<Button>& button, const std::string
 }
 
 // Values that go into an address are percent-encoded, so a title with "&" or an odd identifier cannot add
-// parameters; letters, digits, ".", "-", "_" and "~" pass as they are, so a store identifier stays as written.
+// parameters; letters, digits, ".", "-", "_" and "~" pass as they are, so a store identifier stays as
+// written.
 std::string OrboSocialButtons::StorePage() const {
     return ANDROID_URL_CONSTANT_PART() + Uri::EscapeDataString(bundle);
 }
@@ -63,7 +64,8 @@ std::string OrboSocialButtons::GetPrivacyURL() const {
         const Json* table = Settings::Get("links.privacy");
         const std::string key = bundle.substr(0, PrivacyKeyLength);
         if (table && table->is_object())
-            if (auto it = table->find(key); it != table->end() && it->is_string()) return it->get<std::string>();
+            if (auto it = table->find(key); it != table->end() && it->is_string())
+                return it->get<std::string>();
     }
     Log::Warning("Orbolune.Utilites.OrboSocialButtons: Unknown account");
     return {};

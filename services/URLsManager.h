@@ -1,7 +1,7 @@
 #pragma once
 // Opens the game's own page and a page of free games from buttons of the menus. The first manager is
-// `instance` and, as a root object, survives scene changes; a later copy stays in its own scene and serves the
-// buttons bound to it.
+// `instance` and, as a root object, survives scene changes; a later copy stays in its own scene and serves
+// the buttons bound to it.
 #include <string>
 #include <string_view>
 

@@ -26,6 +26,13 @@ run python3 tools/make_hud.py --content "$out"
 run python3 tools/make_screens.py --content "$out"
 run python3 tools/make_demo_scene.py --content "$out"
 run python3 tools/make_sounds.py --out "$out/sound"
+# The campaign last: it writes into the game scene through the authoring tool (VANTREL_AUTHOR_BIN, which CTest
+# sets to the build's vantrel-author).
+if [ -n "${VANTREL_AUTHOR_BIN:-}" ]; then
+  run python3 tools/make_campaign.py --content "$out" --author "$VANTREL_AUTHOR_BIN"
+else
+  echo "check_generated: VANTREL_AUTHOR_BIN is not set: the campaign is not rerun" >&2
+fi
 if ! diff -r -q content "$out" >"$tmp/diff"; then
   sed "s#$out#(generated)#g" "$tmp/diff" >&2
   echo "check_generated: the committed content differs from what its generators write; rerun them" >&2

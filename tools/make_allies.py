@@ -21,18 +21,18 @@ from make_cast import (  # noqa: E402
 
 GROUND_MASK = 1 << 12
 
-# name, where it waits (x, z, heading), plumage (body, wing, belly, beak). Never reorder: the saved game
-# names these by position.
+# object name, nickname, where it waits (x, z, heading), plumage (body, wing, belly, beak). Never reorder: the
+# saved game names these by position.
 ROSTER = [
-    ("Ally_Well", (41.0, 11.0, 150), ("#d9a43a", "#a8741f", "#f4dc9a", "#c8552b")),
-    ("Ally_Orchard", (9.0, 66.0, 200), ("#8c5bb5", "#5e3a85", "#d9c2ee", "#f2c14e")),
-    ("Ally_Windmill", (-62.0, 74.0, 120), ("#3f8f4f", "#276335", "#b9e3b0", "#f2c14e")),
-    ("Ally_Bridge", (22.0, -92.0, 250), ("#3a6fc4", "#234d94", "#b7cff2", "#f2c14e")),
-    ("Ally_Cabin", (-160.0, 248.0, 30), ("#b53a3a", "#7e2424", "#f0b3a6", "#f2c14e")),
-    ("Ally_Watchtower", (250.0, -58.0, 300), ("#e0e0e0", "#a0a0a8", "#ffffff", "#e8b13a")),
-    ("Ally_Ruins", (-104.0, -290.0, 60), ("#333340", "#1d1d26", "#9a9ab0", "#e8b13a")),
-    ("Ally_Hilltop", (75.0, -225.0, 330), ("#e07a2e", "#a8501a", "#f7c89b", "#f2c14e")),
-    ("Ally_Summit", (-75.0, 400.0, 180), ("#6fc4c0", "#3d8f8b", "#d6f2ef", "#e8b13a")),
+    ("Ally_Well", "Amber", (41.0, 11.0, 150), ("#d9a43a", "#a8741f", "#f4dc9a", "#c8552b")),
+    ("Ally_Orchard", "Violet", (9.0, 66.0, 200), ("#8c5bb5", "#5e3a85", "#d9c2ee", "#f2c14e")),
+    ("Ally_Windmill", "Fern", (-62.0, 74.0, 120), ("#3f8f4f", "#276335", "#b9e3b0", "#f2c14e")),
+    ("Ally_Bridge", "Brook", (22.0, -92.0, 250), ("#3a6fc4", "#234d94", "#b7cff2", "#f2c14e")),
+    ("Ally_Cabin", "Ruby", (-160.0, 248.0, 30), ("#b53a3a", "#7e2424", "#f0b3a6", "#f2c14e")),
+    ("Ally_Watchtower", "Frost", (250.0, -58.0, 300), ("#e0e0e0", "#a0a0a8", "#ffffff", "#e8b13a")),
+    ("Ally_Ruins", "Shade", (-104.0, -290.0, 60), ("#333340", "#1d1d26", "#9a9ab0", "#e8b13a")),
+    ("Ally_Hilltop", "Ember", (75.0, -225.0, 330), ("#e07a2e", "#a8501a", "#f7c89b", "#f2c14e")),
+    ("Ally_Summit", "Glacier", (-75.0, 400.0, 180), ("#6fc4c0", "#3d8f8b", "#d6f2ef", "#e8b13a")),
 ]
 
 # A companion keeps up with the vantrel (base_speed 8) and bites like a fox.
@@ -87,13 +87,13 @@ def ally_controller():
             "transitions": transitions}
 
 
-def ally_template(name, plumage, tuning, size, baby, prefix=""):
+def ally_template(name, nickname, plumage, tuning, size, baby, prefix=""):
     """A vantrel that can join the herd: a bird model under "Model" (the animator and its relay), a body that
     contacts push out of trees and walls, a volume the player's searcher finds, and a ground volume. Its ids
     start with `prefix`, so that several can share one file."""
     parts = vantrel_parts(*plumage, size)
     radius, height, centre_y = round(0.45 * size, 3), round(1.8 * size, 3), round(0.5 * size, 3)
-    ally = {"type": "Ally"}
+    ally = {"type": "Ally", "nickname": nickname}
     ally.update(tuning)
     ally.update({"anim": prefix + "model", "anim_event": prefix + "model", "ground_mask": GROUND_MASK})
     if baby:
@@ -119,8 +119,8 @@ def ally_template(name, plumage, tuning, size, baby, prefix=""):
 def roster():
     """Every wild vantrel at its place, and the list that names them in the saved game's order."""
     children = []
-    for n, (name, (x, z, yaw), plumage) in enumerate(ROSTER):
-        ally = ally_template(name, plumage, TUNING, 1.0, "AllyBaby", f"a{n}_")
+    for n, (name, nickname, (x, z, yaw), plumage) in enumerate(ROSTER):
+        ally = ally_template(name, nickname, plumage, TUNING, 1.0, "AllyBaby", f"a{n}_")
         # Put high above its spot: it settles on the ground under it before its first frame.
         head = {"id": ally.pop("id"), "name": ally.pop("name"), "position": [x, 120.0, z], "rotation": [0, yaw, 0]}
         children.append({**head, **ally})
@@ -137,7 +137,7 @@ def main():
     write(os.path.join(args.content, "controllers", "ally.json"), dump_controller(ally_controller()))
     baby_plumage = ("#f0d9a0", "#d9b56a", "#fff3d6", "#f2a64e")
     write(os.path.join(args.content, "templates", "AllyBaby.json"),
-          dump_node(ally_template("AllyBaby", baby_plumage, BABY_TUNING, 0.8, None), 0) + "\n")
+          dump_node(ally_template("AllyBaby", "Chick", baby_plumage, BABY_TUNING, 0.8, None), 0) + "\n")
     write(os.path.join(args.content, "templates", "Allies.json"), dump_node(roster(), 0) + "\n")
 
 

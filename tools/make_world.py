@@ -31,6 +31,9 @@ RIVER_BANK = 0.2  # rise per metre of the river's banks
 ROCK_RAISE, ROCK_SINK = 0.35, 1.2
 FOREST_RAISE, FOREST_SINK = 0.12, 0.8
 GROUND_LAYER, ROCK_LAYER, WATER_LAYER = 12, 23, 4
+# Drawing only: clouds on a layer of their own, so the camera can draw props nearer than the sky.
+CLOUD_LAYER = 1
+GROUND_MASK = (1 << GROUND_LAYER) | (1 << ROCK_LAYER)
 
 GROUND_BANDS = [(-100, "#9a9170"), (-0.35, "#c9ba86"), (0.25, "#d8c894"), (0.8, "#8ab05d"), (2.2, "#82aa58"),
                 (3.4, "#87ad5b"), (4.6, "#7ca454"), (5.8, "#81a757"), (7.2, "#769f51"), (8.8, "#7ba254"),
@@ -596,6 +599,14 @@ def static_models():
     m["world_watchtower"] = tower_parts()
     m["world_ruins"] = ruins_parts()
     m["world_fence"] = fence_parts(10)
+    m["world_crate"] = {"parts": [
+        part("Cube", (0, 0.45, 0), (0.9, 0.9, 0.9), "#a8793f"),
+        part("Cube", (0, 0.45, 0.46), (0.94, 0.12, 0.04), "#6e4c2e"),
+        part("Cube", (0, 0.45, -0.46), (0.94, 0.12, 0.04), "#6e4c2e"),
+        part("Cube", (0.46, 0.45, 0), (0.04, 0.12, 0.94), "#6e4c2e"),
+        part("Cube", (-0.46, 0.45, 0), (0.04, 0.12, 0.94), "#6e4c2e"),
+        part("Cube", (0, 0.91, 0), (0.7, 0.02, 0.7), "#8a5f30")]}
+    m["world_fence_panel"] = fence_parts(3)
     return m
 
 
@@ -1020,7 +1031,7 @@ def build(gen):
     for n in range(16):
         models[f"world_cloud_{n % 4}"] = models.get(f"world_cloud_{n % 4}") or cloud_model(rng)
         x, z = rng.random() * gen.size * 0.9 - gen.half * 0.9, rng.random() * gen.size * 0.9 - gen.half * 0.9
-        clouds.append(obj(f"Cloud_{n:02d}", position=[x, 150 + rng.random() * 50, z], rotation=[0, rng.random() * 360, 0],
+        clouds.append(obj(f"Cloud_{n:02d}", layer=CLOUD_LAYER, position=[x, 150 + rng.random() * 50, z], rotation=[0, rng.random() * 360, 0],
                           components=[{"type": "MeshRenderer", "model": f"world_cloud_{n % 4}", "color": "#ffffffe0"}]))
     sky = obj("Sky", children=clouds)
 
@@ -1039,12 +1050,95 @@ def build(gen):
 
     # The whole world sits so that the start's ground is at height 0: whatever a scene places on the old flat
     # ground around the origin (the player, mission props) lands on grass. Inside, the water is at 0.
+    breakables, zones = farm_breakables(gen, site, yaws), spawn_zones(gen)
     world = obj("World", position=[0, -round(H(0, 0), 2), 0], children=[environment, terrain, water, forest, rocks, buildings, food_group,
-                                   obj("WaterBarrels", children=barrels), start, sky, walls])
+                                   obj("WaterBarrels", children=barrels), start, sky, walls, breakables, zones])
     stats = {"trees": sum(count.values()), "boulders": len(rocks["children"]), "berry_bushes": bushes + 3,
              "mushrooms": mushrooms, "apples": apples, "lake_volumes": sum(len(c.get("children", [])) for c in water_children[1:-1]),
              "river_volumes": len(river_vols), "start_height": round(start_y, 2)}
     return world, terrain_files, models, stats
+
+
+def breakable(name, kind, x, y, z, yaw, key=None):
+    """A crate, barrel or fence panel that breaks loose when the player runs into it and counts for missions
+    that ask for that kind (key)."""
+    shape = {"Crate": ("world_crate", {"type": "BoxCollider", "center": [0, 0.45, 0], "size": [0.9, 0.9, 0.9]}, 1.0),
+             "Barrel": ("world_barrel", {"type": "CapsuleCollider", "radius": 0.5, "height": 1.2}, 0.9),
+             "Fence": ("world_fence_panel", {"type": "BoxCollider", "center": [0, 0.6, 0], "size": [3, 1.2, 0.2]}, 1.7)}
+    model, collider, reach = shape[kind]
+    lift = 0.6 if kind == "Barrel" else 0.0
+    return obj(name, position=[round(x, 2), round(y + lift, 2), round(z, 2)], rotation=[0, round(yaw, 1), 0], components=[
+        {"type": "MeshRenderer", "model": model}, collider,
+        {"type": "SphereCollider", "is_trigger": True, "radius": reach, "center": [0, 0.5 - lift, 0]},
+        {"type": "BreakableObject", "taskKey": key or kind, "destrucitonForce": 40 if kind == "Fence" else 25}])
+
+
+def farm_breakables(gen, site, yaws):
+    """Crates stacked behind the barn, barrels by the farmhouse and a paddock of fence panels east of the barn:
+    they break when the vantrel runs into them."""
+    H = gen.height
+    out = []
+    barn, house = site["Barn"], site["Farmhouse"]
+    for n, (lx, lz) in enumerate([(-7.5, -5), (-7.5, -3.6), (-8.9, -4.3), (-7.5, 3), (-8.9, 3.6), (-7.6, 4.6)]):
+        dx, dz = rotate(lx, lz, yaws["Barn"])
+        x, z = barn.x + dx, barn.z + dz
+        out.append(breakable(f"Crate_{n}", "Crate", x, H(x, z), z, yaws["Barn"] + n * 17))
+    for n, (lx, lz) in enumerate([(5.5, 1.5), (5.6, 2.7), (6.7, 2.1)]):
+        dx, dz = rotate(lx, lz, yaws["Farmhouse"])
+        x, z = house.x + dx, house.z + dz
+        out.append(breakable(f"Barrel_{n}", "Barrel", x, H(x, z), z, n * 40))
+    # The paddock: an open square of panels east of the barn, its gate to the west.
+    cx, cz = barn.x + 24, barn.z - 6
+    for n, (dx, dz, yaw) in enumerate([(-4.5, -6, 0), (-1.5, -6, 0), (1.5, -6, 0), (4.5, -6, 0), (6, -4.5, 90), (6, -1.5, 90),
+                                       (6, 1.5, 90), (6, 4.5, 90), (4.5, 6, 0), (1.5, 6, 0), (-1.5, 6, 0), (-4.5, 6, 0),
+                                       (-6, 4.5, 90), (-6, -4.5, 90)]):
+        x, z = cx + dx, cz + dz
+        out.append(breakable(f"Paddock_{n}", "Fence", x, H(x, z) - 0.05, z, yaw))
+    return obj("FarmBreakables", children=out)
+
+
+def patches(mask, verts):
+    """Connected patches of a mask, biggest first, each a list of (i, k)."""
+    seen = [[False] * verts for _ in range(verts)]
+    found = []
+    for k0 in range(verts):
+        for i0 in range(verts):
+            if not mask[k0][i0] or seen[k0][i0]:
+                continue
+            patch, todo = [], [(i0, k0)]
+            seen[k0][i0] = True
+            while todo:
+                i, k = todo.pop()
+                patch.append((i, k))
+                for ii, kk in ((i + 1, k), (i - 1, k), (i, k + 1), (i, k - 1)):
+                    if 0 <= ii < verts and 0 <= kk < verts and mask[kk][ii] and not seen[kk][ii]:
+                        seen[kk][ii] = True
+                        todo.append((ii, kk))
+            found.append(patch)
+    found.sort(key=lambda p: (-len(p), p[0]))
+    return found
+
+
+def spawn_zones(gen):
+    """Where a kind belongs: bears in the three biggest forests, horses in the meadow by the farm, unicorns on the
+    north-east lake's shore, snakes in the ruins. Each fills itself while the player is inside it."""
+    def zone(name, x, z, keys, count, radius, spread):
+        return obj(name, position=[round(x, 1), round(gen.height(x, z) + 1, 2), round(z, 1)], components=[
+            {"type": "SphereCollider", "is_trigger": True, "radius": radius},
+            {"type": "SpawnZone", "max_objects": count, "spawn_radius": spread, "layer_mask": GROUND_MASK,
+             "allowed_objects_keys": keys}])
+    out = []
+    for n, patch in enumerate(patches(gen.forest, gen.verts)[:3]):
+        ci = sum(i for i, _ in patch) / len(patch)
+        ck = sum(k for _, k in patch) / len(patch)
+        i, k = min(patch, key=lambda p: ((p[0] - ci) ** 2 + (p[1] - ck) ** 2, p))
+        out.append(zone(f"BearZone_{n}", gen.vx(i), gen.vx(k), ["Bear"], 2, 45, 25))
+    out.append(zone("HorseZone_Farm", 96, 30, ["Horse"], 3, 40, 20))
+    lake = gen.lakes[1]
+    out.append(zone("UnicornZone_Lake", lake.x - lake.a - 25, lake.z - 10, ["Unicorn"], 2, 40, 18))
+    ruins = next(s for s in gen.sites if s.name == "Ruins")
+    out.append(zone("SnakeZone_Ruins", ruins.x + 8, ruins.z + 14, ["Snake"], 2, 30, 12))
+    return obj("SpawnZones", children=out)
 
 
 def lake_rectangles(gen, lake):

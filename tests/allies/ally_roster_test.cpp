@@ -41,6 +41,7 @@ TEST_F(AllyRoster, WildVantrelsWaitOnSoftGroundAtDistinctPlacesAndCannotBePushed
         EXPECT_FALSE(a.ally);
         EXPECT_STREQ(a.StateName(), "wild");
         EXPECT_TRUE(a.baby) << "every companion can have a baby";
+        EXPECT_FALSE(a.nickname.empty());
         const glm::vec3 at = a.transform().position();
         EXPECT_GT(glm::distance(at, start), 15.0f);
         for (size_t j = 0; j < i; ++j)
@@ -171,6 +172,7 @@ TEST_F(AllyRoster, ACompanionWithoutABabyOffersBreedingAndTheBabyJoinsTheHerd) {
             baby = b;
     ASSERT_TRUE(baby) << "the new baby hatches 5 units to the world's right of the vantrel";
     EXPECT_EQ(baby->gameObject().name(), "Child");
+    EXPECT_EQ(baby->nickname, parent.nickname + "'s chick");
     EXPECT_TRUE(baby->ally);
     EXPECT_TRUE(baby->child_flag);
     EXPECT_EQ(baby->transform().parent(), parent.transform().parent());
@@ -308,6 +310,8 @@ TEST_F(AllyRoster, RestoredCompanionsAndBabiesStandInRowsBehindThePlayerInSurviv
         EXPECT_NEAR(lateral(*babies[0]), 0, 1.5f);
         EXPECT_EQ(StaticData::ally_info.AllyCount(), 2);
         EXPECT_EQ(StaticData::ally_info.ChildCount(), 1);
+        EXPECT_EQ(Roster().CompanionNames(), (std::vector<std::string>{Entry(2).nickname, Entry(5).nickname}));
+        EXPECT_EQ(Roster().BabyNames(), std::vector<std::string>{Entry(0).nickname + "'s chick"});
     }
 }
 

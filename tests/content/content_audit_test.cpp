@@ -223,8 +223,9 @@ TEST_F(ContentAudit, EveryContentFolderIsAudited) {
     // README.md is for people: it says which files are generated and by what.
     std::set<std::string> audited = {"settings.json", "README.md"};
     for (const Kind& kind : Kinds()) audited.insert(kind.folder);
-    // Read by the desktop renderer alone, which the tests do not build.
-    const std::set<std::string> elsewhere = {"fonts"};
+    // Read by the desktop renderer alone, which the tests do not build; the mission texts by the authoring
+    // tool alone (the campaign's tests check the list it built from them).
+    const std::set<std::string> elsewhere = {"fonts", "missions"};
     for (const std::string& entry : FilesIn("")) {
         EXPECT_TRUE(audited.count(entry) || elsewhere.count(entry))
             << "content/" << entry << " is in no audited kind: add its loader to Kinds()";

@@ -35,6 +35,8 @@ class EnemiesGameScene : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
+        // Survival: the campaign's missions bring their own objects and zones.
+        StaticData::MissionLevel = 0;
         TutorialDone();
         ASSERT_TRUE(world->LoadScene("game"));
         world->RunFrames(2);

@@ -137,7 +137,8 @@ TEST_F(SceneryTest, ASpawnZoneFillsOnEachEntryAndEmptiesWhenThePlayerLeaves) {
         {"type": "SphereCollider", "is_trigger": true, "radius": 5},
         {"type": "SpawnZone", "max_objects": 3, "spawn_radius": 4, "layer_mask": 4096,
          "allowed_objects_keys": ["Deer"]}]})",
-              "", R"({"key": "Deer", "object": "deer_t"})");
+              R"("max_spawn_radius": 1, "min_spawn_radius": 2, "respawn_cd": 1000)",
+              R"({"key": "Deer", "object": "deer_t"})");
     SpawnZone& zone = Get<SpawnZone>("Zone");
     Place(Player(), {-100, 0, 0});
     world->RunFrames(2);
@@ -147,8 +148,15 @@ TEST_F(SceneryTest, ASpawnZoneFillsOnEachEntryAndEmptiesWhenThePlayerLeaves) {
         EXPECT_LE(glm::distance(glm::vec2(p.x, p.z), glm::vec2(-100, 0)), 4.0f);
         EXPECT_NEAR(p.y, 0, 1e-3f);
         EXPECT_TRUE(obj->activeInHierarchy());
-        EXPECT_EQ(obj->GetComponent<NPCBehaviour>()->hp, 0) << "the zone initialises nothing";
+        NPCBehaviour& npc = *obj->GetComponent<NPCBehaviour>();
+        EXPECT_EQ(npc.hp, npc.max_hp) << "readied as the population readies its own";
     }
+    // A death in the zone reaches the population's listeners (kill reward, missions).
+    int heard = 0;
+    auto listening = Population().OnDeath.Subscribe([&](NPCBehaviour&) { ++heard; });
+    NPCBehaviour& victim = *zone.objects_spawned.front()->GetComponent<NPCBehaviour>();
+    victim.TakeDamage(victim.max_hp + 1);
+    EXPECT_EQ(heard, 1);
     std::vector<Ref<GameObject>> placed = zone.objects_spawned;
     Place(Player(), {-100, 0, -50});
     world->RunFrames(2);

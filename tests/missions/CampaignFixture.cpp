@@ -101,9 +101,12 @@ void CampaignFixture::SetUpTestSuite() {
     ojson additions = ojson::parse(ReadFile(campaign + "scene_additions.json"));
     ojson* registry = FindNode(scene["objects"], [](ojson& n) { return HasComponent(n, "MissionPoints"); });
     ASSERT_TRUE(registry);
+    // The test campaign replaces the shipped one: its points and its containers' objects go first.
+    (*registry)["children"] = ojson::array();
     for (ojson& point : additions["points"]) (*registry)["children"].push_back(point);
     ojson* switcher = FindNode(scene["objects"], [](ojson& n) { return HasComponent(n, "SetObjActiveOnLevel"); });
     ASSERT_TRUE(switcher);
+    for (ojson& container : (*switcher)["children"]) container["children"] = ojson::array();
     for (auto& [level, objects] : additions["containers"].items()) {
         ojson* container = FindNode((*switcher)["children"], [&](ojson& n) { return n.value("name", "") == " (" + level + ")"; });
         ASSERT_TRUE(container) << level;

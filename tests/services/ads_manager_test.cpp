@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "app/GameAutomation.h"
 #include "core/MainConroller.h"
 #include "core/StaticData.h"
 #include "platform/ads/LocalAdSdk.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/base/Log.h"
 #include "platform/content/SceneBuilder.h"
-#include "app/GameAutomation.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/system/Application.h"
@@ -235,7 +235,8 @@ public:
 };
 
 TEST_F(AdsManagerTest, TheSdkKeyComesFromTheSettingsAndGoesToTheSdkOnly) {
-    const std::string secret = "Qx7_SECRET-KEY-aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
+    const std::string secret =
+        "Qx7_SECRET-KEY-aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
     Json settings = *Settings::Get("");
     settings["ads"]["sdk_key"] = secret;
     ASSERT_TRUE(Settings::LoadText(settings.dump()));
@@ -251,7 +252,8 @@ TEST_F(AdsManagerTest, TheSdkKeyComesFromTheSettingsAndGoesToTheSdkOnly) {
     Json dump = Json::object();
     GameAutomation().dumps.WriteAll(dump);
     EXPECT_EQ(dump.dump().find("SECRET"), std::string::npos);
-    for (const LogLine& line : log.lines()) EXPECT_EQ(line.text.find("SECRET"), std::string::npos) << line.text;
+    for (const LogLine& line : log.lines())
+        EXPECT_EQ(line.text.find("SECRET"), std::string::npos) << line.text;
     EXPECT_EQ(OrboAdsManager::Instance->maxInterstitialId, Settings::GetString(Settings::AdInterstitialUnit));
 }
 

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/base/Log.h"
 #include "app/GameAutomation.h"
+#include "platform/base/Log.h"
 #include "platform/net/Http.h"
 #include "platform/scene/GameObject.h"
 #include "platform/system/Application.h"
@@ -80,9 +80,11 @@ protected:
     void UseSettings(const std::string& app_identifier, const std::string& promo_extra = "") {
         ASSERT_TRUE(Settings::LoadText(Str(R"({"app_identifier": ")", app_identifier,
                                            R"(", "url_schemes": ["https", "http", "market"],
-            "promo": {"bannerServerURL": ")", server.Url("/{0}/{1}.txt"),
+            "promo": {"bannerServerURL": ")",
+                                           server.Url("/{0}/{1}.txt"),
                                            R"(", "timeout_ms": 1500, "connect_timeout_ms": 1000,
-            "max_list_bytes": 4096)", promo_extra, "}}")));
+            "max_list_bytes": 4096)",
+                                           promo_extra, "}}")));
     }
     void ServeList(const std::string& text) {
         server.Route("/Orbolune/android.txt", TestHttpServer::Reply(200, text));
@@ -100,7 +102,8 @@ protected:
         while (Clock::now() - begin < 20s) {
             const auto frame = Clock::now();
             world->RunFrame();
-            longest_frame = std::max(longest_frame, std::chrono::duration<double>(Clock::now() - frame).count());
+            longest_frame =
+                std::max(longest_frame, std::chrono::duration<double>(Clock::now() - frame).count());
             const auto state = Banner().state();
             if (state == CrossPromoBanner::State::shown || state == CrossPromoBanner::State::hidden) break;
             std::this_thread::sleep_for(3ms);
@@ -126,13 +129,21 @@ TEST_F(CrossPromoTest, ListLinesSplitAtLineEndsAndSeparatorsWithoutTrimming) {
         std::vector<std::vector<std::string>> entries;  // img, bundle, iosId
     };
     const Case cases[] = {
-        {"CR LF, three fields", "a.png;com.x.one;101\r\nb.png;com.x.two;102\r\n", true,
+        {"CR LF, three fields",
+         "a.png;com.x.one;101\r\nb.png;com.x.two;102\r\n",
+         true,
          {{"a.png", "com.x.one", "101"}, {"b.png", "com.x.two", "102"}}},
-        {"LF, commas, no iOS id, extra fields", "a.png,com.x.one\nb.png,com.x.two,7,extra\n", true,
+        {"LF, commas, no iOS id, extra fields",
+         "a.png,com.x.one\nb.png,com.x.two,7,extra\n",
+         true,
          {{"a.png", "com.x.one", ""}, {"b.png", "com.x.two", "7"}}},
-        {"CR only, empty lines skipped", "\r\ra.png;com.x.one\r\r\rb.png;com.x.two", true,
+        {"CR only, empty lines skipped",
+         "\r\ra.png;com.x.one\r\r\rb.png;com.x.two",
+         true,
          {{"a.png", "com.x.one", ""}, {"b.png", "com.x.two", ""}}},
-        {"a comma cuts the picture address", "http://h/pic,ture.png;com.x.one", true,
+        {"a comma cuts the picture address",
+         "http://h/pic,ture.png;com.x.one",
+         true,
          {{"http://h/pic", "ture.png", "com.x.one"}}},
         {"no trimming", " a.png ; com.x.one ", true, {{" a.png ", " com.x.one ", ""}}},
         {"a line without a package", "a.png;com.x.one\nlonely\n", false, {}},
@@ -250,7 +261,8 @@ TEST_F(CrossPromoTest, TroubleFromTheNetworkEndsInNoBannerSoonAndNeverStallsAFra
             ServeList(k.list);
         else
             ASSERT_TRUE(Settings::LoadText(Str(R"({"app_identifier": "com.Orbolune.VantrelSimulator",
-                "promo": {"bannerServerURL": ")", server.Url(k.list_path), R"(", "timeout_ms": 1500}})")));
+                "promo": {"bannerServerURL": ")",
+                                               server.Url(k.list_path), R"(", "timeout_ms": 1500}})")));
         Load(BannerScene(R"("showOnStart": true, "removeThisApp": true)"));
         longest_frame = 0;
         const double took = Settle();

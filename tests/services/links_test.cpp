@@ -60,7 +60,9 @@ protected:
         Settings::Load();
         Application::ClearOpenedUrls();
     }
-    static OrboSocialButtons& Social() { return *GameObject::Find("Social")->GetComponent<OrboSocialButtons>(); }
+    static OrboSocialButtons& Social() {
+        return *GameObject::Find("Social")->GetComponent<OrboSocialButtons>();
+    }
     // The address a tap on the named widget handed to the system, or "" when none was.
     static std::string Tap(const char* name) {
         Application::ClearOpenedUrls();
@@ -77,15 +79,19 @@ TEST_F(LinksTest, ShareAddressesCarryTheStorePageAndTheOptionalVkTexts) {
     };
     const Case cases[] = {
         {"no title, no description", "",
-         "https://vk.test/share.php?url=https://store.test/store/apps/details?id=com.orbolune.vantrelsimulator"},
+         "https://vk.test/share.php?url=https://store.test/store/apps/"
+         "details?id=com.orbolune.vantrelsimulator"},
         {"only a description", R"(, "description": "Fly")",
-         "https://vk.test/share.php?url=https://store.test/store/apps/details?id=com.orbolune.vantrelsimulator"
+         "https://vk.test/share.php?url=https://store.test/store/apps/"
+         "details?id=com.orbolune.vantrelsimulator"
          "&description=Fly"},
         {"both, in order", R"(, "title": "Vantrel", "description": "Fly")",
-         "https://vk.test/share.php?url=https://store.test/store/apps/details?id=com.orbolune.vantrelsimulator"
+         "https://vk.test/share.php?url=https://store.test/store/apps/"
+         "details?id=com.orbolune.vantrelsimulator"
          "&title=Vantrel&description=Fly"},
         {"texts are percent-encoded", R"(, "title": "Sky & Sea", "description": "100%=fun#1")",
-         "https://vk.test/share.php?url=https://store.test/store/apps/details?id=com.orbolune.vantrelsimulator"
+         "https://vk.test/share.php?url=https://store.test/store/apps/"
+         "details?id=com.orbolune.vantrelsimulator"
          "&title=Sky%20%26%20Sea&description=100%25%3Dfun%231"},
     };
     for (const Case& k : cases) {
@@ -96,8 +102,9 @@ TEST_F(LinksTest, ShareAddressesCarryTheStorePageAndTheOptionalVkTexts) {
         EXPECT_EQ(Social().bundle, "com.orbolune.vantrelsimulator");
         EXPECT_EQ(Social().GetVkURL(), k.vk);
         EXPECT_EQ(Tap("Vk"), k.vk);
-        EXPECT_EQ(Tap("Facebook"), "https://m.social.test/sharer.php?u=https://store.test/store/apps/details?id="
-                                   "com.orbolune.vantrelsimulator");
+        EXPECT_EQ(Tap("Facebook"),
+                  "https://m.social.test/sharer.php?u=https://store.test/store/apps/details?id="
+                  "com.orbolune.vantrelsimulator");
         EXPECT_EQ(Tap("Privacy"), "https://maker.test/privacy");
     }
 }
@@ -107,8 +114,8 @@ TEST_F(LinksTest, AnIdentifierOfNoKnownAccountWarnsOnceAtStartAndItsPrivacyButto
         const char* identifier;
         bool known;
     };
-    for (const Case& k : {Case{"com.other1.game", true}, Case{"com.Orbolune.x", false}, Case{"com.orbo", false},
-                          Case{"com.unknown.game", false}}) {
+    for (const Case& k : {Case{"com.other1.game", true}, Case{"com.Orbolune.x", false},
+                          Case{"com.orbo", false}, Case{"com.unknown.game", false}}) {
         SCOPED_TRACE(k.identifier);
         Json settings = Json::parse(LinkSettings);
         settings["app_identifier"] = k.identifier;
@@ -124,7 +131,8 @@ TEST_F(LinksTest, AnIdentifierOfNoKnownAccountWarnsOnceAtStartAndItsPrivacyButto
         EXPECT_EQ(Tap("Privacy"), k.known ? "https://other.test/p" : "");
         // A share address escapes whatever the identifier holds.
         EXPECT_EQ(Social().GetFacebookURL(),
-                  Str("https://m.social.test/sharer.php?u=https://store.test/store/apps/details?id=", k.identifier));
+                  Str("https://m.social.test/sharer.php?u=https://store.test/store/apps/details?id=",
+                      k.identifier));
     }
 }
 
@@ -135,7 +143,8 @@ TEST_F(LinksTest, IdentifiersWithOddCharactersAreEncodedInEveryShareAddress) {
     Load(LinksScene());
     world->RunFrame();
     const std::string tail = "com.orbolune.x%26u%3Dhttps%3A%2F%2Fevil.test%2F%23";
-    EXPECT_EQ(Tap("Facebook"), "https://m.social.test/sharer.php?u=https://store.test/store/apps/details?id=" + tail);
+    EXPECT_EQ(Tap("Facebook"),
+              "https://m.social.test/sharer.php?u=https://store.test/store/apps/details?id=" + tail);
     EXPECT_EQ(Tap("Vk"), "https://vk.test/share.php?url=https://store.test/store/apps/details?id=" + tail);
 }
 
@@ -179,8 +188,10 @@ TEST_F(LinksTest, TheShippedMenuLinksOpenTheAddressesOfTheBuildSettings) {
     const std::string id = Application::identifier();
     const std::string store = Settings::GetString("links.store_page") + id;
     EXPECT_EQ(Tap("FacebookButton"), Str(Settings::GetString("links.facebook_share"), "?u=", store));
-    EXPECT_EQ(Tap("VkButton"), Str(Settings::GetString("links.vk_share"), "?url=", store,
-                                   "&title=Vantrel%20Simulator&description=Fly%2C%20hunt%20and%20raise%20a%20herd%20of%20vantrels"));
+    EXPECT_EQ(
+        Tap("VkButton"),
+        Str(Settings::GetString("links.vk_share"), "?url=", store,
+            "&title=Vantrel%20Simulator&description=Fly%2C%20hunt%20and%20raise%20a%20herd%20of%20vantrels"));
     EXPECT_EQ(Tap("PrivacyButton"), Settings::Get("links.privacy")->at(id.substr(0, 10)).get<std::string>());
     EXPECT_EQ(Tap("GameButton"), Settings::GetString("links.game"));
     EXPECT_EQ(Tap("FreeGamesButton"), Settings::GetString("links.free_games"));
