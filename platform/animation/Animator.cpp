@@ -72,11 +72,10 @@ public:
         float real_dt = Time::unscaledDeltaTime();
         if (!(dt > 0) && !(real_dt > 0 && unscaled_count_ > 0)) return;
         // Animators enabled during the pass start next frame; those removed are skipped.
-        TrackedListBase::Walk walk(animators_);
-        for (Animator* a : animators_) {
+        animators_.ForEach([dt, real_dt](Animator* a) {
             float step = a->unscaled_time ? real_dt : dt;
             if (step > 0) a->Advance(step);
-        }
+        });
     }
 
 private:

@@ -158,6 +158,16 @@ public:
     iterator begin() const { return iterator(&entries_, 0, entries_.size()); }
     iterator end() const { return iterator(&entries_, entries_.size(), entries_.size()); }
 
+    // Calls fn(item) for the items in the list now, in order, inside a Walk: the hot loops (every behaviour,
+    // every animator) take this rather than the iterator.
+    template <class Fn>
+    void ForEach(Fn fn) {
+        Walk walk(*this);
+        const size_t count = entries_.size();
+        for (size_t i = 0; i < count; ++i)
+            if (void* item = entries_[i].item) fn(static_cast<T*>(item));
+    }
+
     // The oldest item; the list must not be empty.
     T* front() const { return *begin(); }
     // The newest item; the list must not be empty.

@@ -95,9 +95,9 @@ void Engine::FlushStarts() {
 
 void Engine::RunPhase(void (Behaviour::*phase)()) {
     // Behaviours enabled during the pass wait for the next one; those disabled are skipped.
-    TrackedListBase::Walk walk(live_);
-    for (Behaviour* b : live_)
+    live_.ForEach([phase](Behaviour* b) {
         if (b->started_) (b->*phase)();
+    });
 }
 
 void Engine::Frame(float unscaled_dt) {
