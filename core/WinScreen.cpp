@@ -32,7 +32,7 @@ void WinScreen::Show(int value) {
     gameObject().SetActive(true);
     if (Sounder::Instance) Sounder::Instance->Play("event");
     reward = value;
-    if (money) money->text = "0";
+    if (money) money->text = std::to_string(0);  // a literal here trips a false -Wrestrict in GCC 12
     if (anim)
         anim->Play("WinScreen");
     else

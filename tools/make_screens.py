@@ -513,7 +513,8 @@ def tutorial():
 
 def game_screens():
     return obj("GameScreens", [
-        {"type": "Canvas", "match_width_or_height": 1, "reference_resolution": [1920, 1080], "sorting_order": 5},
+        {"type": "Canvas", "match_width_or_height": 1, "reference_resolution": [1920, 1080],
+         "scale_mode": "ScaleWithShorterSide", "min_size": [1800, 900], "fit_safe_area": True, "sorting_order": 5},
         {"type": "GameScreens", "pause": "pause", "settings": "settings", "game_menu": "game_menu",
          "upgrade": "upgrade", "statistics": "game_menu", "win": "win", "tutorial": "tutorial",
          "mission_label": "mission_label"}], [

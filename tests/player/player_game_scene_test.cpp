@@ -130,6 +130,7 @@ TEST_F(PlayerGameScene, TheCameraFollowsTheVantrelAndFloatingTextsTurnToIt) {
 
 TEST_F(PlayerGameScene, TheVantrelsLookFollowsWhatItDoesAndItsDeathPlaysThroughThePause) {
     Application::OverrideDevelopmentBuild(false);
+    TutorialDone();
     ASSERT_TRUE(world->LoadScene("game"));
     world->RunSeconds(1);
     PlayerController& p = *PlayerController::Instance;
