@@ -370,6 +370,10 @@ def menu_scene():
         obj("Sounder", [{"type": "Sounder"}], id="sounder"),
         obj("EventSystem", [{"type": "EventSystem"}]),
         canvas,
+        # The share, privacy and store buttons with the cross-promotion banner, and the adverts, which stay loaded
+        # from here into the game.
+        {"template": "MenuLinks"},
+        {"template": "AdsManager"},
     ]}
 
 
