@@ -1,6 +1,7 @@
 #pragma once
 // A component lives on one game object and receives its lifecycle callbacks; Behaviour adds the per-frame
 // and per-physics-step callbacks and timed routines.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,9 @@ public:
     void SetEnabled(bool enabled);
     // Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
+    // When it woke (had its Awake), as a number that only grows: later wakers have larger ones. 0 until then.
+    // Lists of things in play (the runner's dumps) keep this order.
+    uint64_t wakeOrder() const { return wake_order_; }
 
     template <class T>
     T* GetComponent() const;
@@ -78,6 +82,8 @@ private:
     friend class TreeBuilder;
     friend class TreeCopier;
     void SetLive(bool live);
+    // Marks it awoken and stamps its wake order; Awake is the caller's to run.
+    void MarkAwoken();
 
     GameObject* game_object_ = nullptr;
     // The object's transform, kept here so that the most common lookup costs no trip through the object.
@@ -85,6 +91,7 @@ private:
     const ComponentType* type_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
+    uint64_t wake_order_ = 0;
     bool live_ = false;
     const MessageTable* message_table_ = nullptr;
 };

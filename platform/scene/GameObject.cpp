@@ -90,7 +90,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, const std::type_in
     if (!c.type_) c.type_ = ComponentRegistry::Find(type);
     components_.push_back(std::move(component));
     if (active_in_hierarchy_) {
-        c.awoken_ = true;
+        c.MarkAwoken();
         c.Awake();
         if (active_in_hierarchy_ && c.enabled_) c.SetLive(true);
     }
@@ -160,7 +160,7 @@ void GameObject::ActivateTrees(GameObject* const* roots, size_t count) {
             Component* c = o->components_[k].get();
             RefBase component(c);
             if (!c->awoken_) {
-                c->awoken_ = true;
+                c->MarkAwoken();
                 c->Awake();
             }
             if (component.GetObject() && list[i].GetObject() && o->active_in_hierarchy_ && c->enabled_)
