@@ -165,7 +165,7 @@ int RunHeadless(int argc, char** argv, Automation& automation) {
     if (!o.world.content_root.empty()) Content::SetRoot(o.world.content_root);
     if (o.scene.empty()) o.scene = Content::Exists("scenes/game.json") ? "game" : "demo";
     std::string prefs = o.prefs.empty() ? PlayerPrefs::DefaultPath() : o.prefs;
-    if (!prefs.empty()) PlayerPrefs::Open(prefs);
+    PlayerPrefs::Open(prefs);
 
     int result = 0;
     {
