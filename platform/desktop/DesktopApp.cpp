@@ -85,6 +85,8 @@ void ChooseContent(const std::string& given) {
         Content::SetRoot(given);
         return;
     }
+    // A phone reads the content packed in the app, where Content's default already points.
+    if (Content::CurrentBackend() == Content::Backend::RWops && Content::Root().empty()) return;
     if (std::getenv("VANTREL_CONTENT") || std::filesystem::is_directory("content/scenes")) return;
     if (char* base = SDL_GetBasePath()) {
         std::filesystem::path dir(base);
