@@ -175,6 +175,12 @@ bool Content::Exists(std::string_view relative) {
     return SDL_RWread(rw.get(), &byte, 1, 1) == 1 || !*SDL_GetError();
 }
 
+std::string Content::StartScene() {
+    for (const char* name : {"menu", "game"})
+        if (Exists(Str("scenes/", name, ".json"))) return name;
+    return "demo";
+}
+
 std::optional<std::vector<unsigned char>> Content::ReadBytes(std::string_view relative) {
     return Read<std::vector<unsigned char>>(relative);
 }

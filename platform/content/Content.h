@@ -37,6 +37,8 @@ public:
     // lists nothing, with an error line.
     static std::vector<std::string> List(std::string_view folder, std::string_view extension);
     static constexpr std::string_view IndexFile = "index.txt";
+    // The scene the game starts in: "menu", else "game", else "demo", the first the content has.
+    static std::string StartScene();
 };
 
 }  // namespace vantrel
