@@ -22,8 +22,7 @@ public:
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
     static void Write(LogLevel level, std::string_view text);
 
-    // Lines are also echoed through SDL's log unless quiet (tests and the runner keep stderr clean): on the
-    // desktop that is stderr, as "[level] text"; on a phone, the system log.
+    // Lines are also echoed to stderr unless quiet (tests and the runner keep stderr clean).
     static void SetEcho(bool echo);
     static const char* LevelName(LogLevel level);
     // Whether a line of the level would reach anyone (the echo or a capture): a frequent line can skip

@@ -32,7 +32,7 @@ std::shared_ptr<const CaBundle> CaBundle::Resolve(std::string_view setting) {
 std::shared_ptr<const CaBundle> CaBundle::Current() {
     static std::string resolved_for;
     static std::shared_ptr<const CaBundle> current;
-    std::string setting = Settings::GetString(Settings::CaBundle);
+    std::string setting = Settings::GetString(Setting);
     if (!current || setting != resolved_for) {
         current = Resolve(setting);
         resolved_for = std::move(setting);

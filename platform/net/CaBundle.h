@@ -12,6 +12,9 @@ typedef void CURL;
 namespace vantrel {
 
 struct CaBundle {
+    // The setting's key in settings.json.
+    static constexpr std::string_view Setting = "net.ca_bundle";
+
     std::string path;  // a file of the device, for curl to read
     std::string pem;   // the certificates themselves, from content
     std::string where; // what the setting named, for log lines

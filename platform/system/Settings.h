@@ -22,8 +22,6 @@ public:
     static constexpr std::string_view AdBannerUnit = "ads.banner_unit";
     static constexpr std::string_view StoreUrl = "links.store";  // "{0}" stands for the app identifier
     static constexpr std::string_view CrossPromoList = "links.cross_promo_list";
-    // The certificates HTTPS trusts (see platform/net/CaBundle.h); absent: the platform's own.
-    static constexpr std::string_view CaBundle = "net.ca_bundle";
 
     // (Re)reads settings.json from the content folder. A missing or malformed file leaves the built-in
     // defaults, with one log line, and returns false.

@@ -45,11 +45,11 @@ protected:
 };
 
 TEST_F(RWopsContent, TheGameLoadsAndRunsAsItDoesFromTheFolder) {
+    // Streams first: the content caches live as long as the process, so the first run reads every file.
     std::vector<std::string> folder_complaints, rwops_complaints;
-    const Json from_folder = RunGame(Content::Backend::Folder, folder_complaints);
-    const size_t clips = StaticData::Audio.size();
     const Json from_rwops = RunGame(Content::Backend::RWops, rwops_complaints);
-    EXPECT_EQ(Content::CurrentBackend(), Content::Backend::RWops);
+    const size_t clips = StaticData::Audio.size();
+    const Json from_folder = RunGame(Content::Backend::Folder, folder_complaints);
     EXPECT_EQ(rwops_complaints, folder_complaints);
     // Every clip of the sound folder's index, none missed for want of a folder listing.
     EXPECT_GT(clips, 40u);
