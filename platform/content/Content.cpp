@@ -1,10 +1,10 @@
 #include "platform/content/Content.h"
 
 #include <SDL_rwops.h>
-#include <SDL_error.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -97,8 +97,19 @@ struct RwCloser {
 };
 using Rw = std::unique_ptr<SDL_RWops, RwCloser>;
 
-// Through SDL's streams. On the desktop a folder opens as a stream too; its first read fails, and SDL's error
-// (kept per thread) tells that apart from an empty file.
+// Whether a read that gave nothing failed rather than reached the end. A stream on a file of the device (the
+// desktop's, and a phone's outside its package) is a C stream, whose error flag tells; a folder opens as one on
+// Linux and fails its first read. A phone's packed files are never folders. SDL's own error text is not used:
+// on a thread SDL did not start (the scene loader) it is never freed.
+bool ReadFailed(SDL_RWops* rw) {
+#ifdef HAVE_STDIO_H
+    if (rw->type == SDL_RWOPS_STDFILE) return std::ferror(rw->hidden.stdio.fp) != 0;
+#endif
+    (void)rw;
+    return false;
+}
+
+// Through SDL's streams.
 template <class Buffer>
 std::optional<Buffer> ReadRwFile(const std::string& path) {
     Rw rw(SDL_RWFromFile(path.c_str(), "rb"));
@@ -108,10 +119,9 @@ std::optional<Buffer> ReadRwFile(const std::string& path) {
     if (size > 0 && size < Sint64(1) << 40) out.reserve(size_t(size));
     unsigned char chunk[16384];
     for (;;) {
-        SDL_ClearError();
         const size_t n = SDL_RWread(rw.get(), chunk, 1, sizeof chunk);
         if (n == 0) {
-            if (*SDL_GetError()) return std::nullopt;
+            if (ReadFailed(rw.get())) return std::nullopt;
             break;
         }
         out.insert(out.end(), chunk, chunk + n);
@@ -171,8 +181,7 @@ bool Content::Exists(std::string_view relative) {
     Rw rw(SDL_RWFromFile(path.c_str(), "rb"));
     if (!rw) return false;
     unsigned char byte;
-    SDL_ClearError();
-    return SDL_RWread(rw.get(), &byte, 1, 1) == 1 || !*SDL_GetError();
+    return SDL_RWread(rw.get(), &byte, 1, 1) == 1 || !ReadFailed(rw.get());
 }
 
 std::string Content::StartScene() {

@@ -433,7 +433,7 @@ TEST_F(AudioContent, LoadsEveryUsableClipOfAFolderByName) {
     EXPECT_EQ(AudioClip::LoadAsset("event"), clips.at("event"));
     EXPECT_EQ(AudioClip::LoadAsset("missing"), nullptr);
     EXPECT_EQ(AudioClip::LoadAsset("../sound/event"), nullptr);
-    EXPECT_EQ(cap.Count(LogLevel::Error), 1);
+    EXPECT_EQ(cap.Count(LogLevel::Error), 0);
 }
 
 TEST_F(AudioContent, SceneSourcesNameTheirClipAndPlayOnAwake) {
