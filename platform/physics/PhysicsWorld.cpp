@@ -163,8 +163,9 @@ void PhysicsWorld::SceneUnloading(Scene& scene) {
 
 void PhysicsWorld::FixedStep(float dt) {
     Push(false, true);
-    // Exactly one step of the engine's physics step: the engine does the accumulating.
-    bt_->world.stepSimulation(dt, 0, dt);
+    // Exactly one step of the engine's physics step: the engine does the accumulating. With nothing in
+    // Bullet's world (everything kept out as inert) its step would only walk empty lists.
+    if (bt_->world.getNumCollisionObjects() > 0) bt_->world.stepSimulation(dt, 0, dt);
     Pull();
     contacts_.Collect(*bt_->world.getDispatcher());
     contacts_.Dispatch();
@@ -281,6 +282,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     const btTransform pose = ToBt(rb.synced_position_, rb.synced_rotation_);
     b.setWorldTransform(pose);
     b.setInterpolationWorldTransform(pose);
+    rb.pose_pending_ = false;
     b.clearForces();
     ConfigureBody(rb);
     AddToBullet(rb);
@@ -325,6 +327,7 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Readd(Rigidbody& rb) {
+    SettlePose(rb);
     Leave(*rb.body_, rb.inert_leaf_, rb.inert_moved_);
     ConfigureBody(rb);
     AddToBullet(rb);
@@ -384,7 +387,14 @@ void PhysicsWorld::Leave(btCollisionObject& object, btDbvtNode*& leaf, int& move
     }
 }
 
+void PhysicsWorld::SettlePose(Rigidbody& rb) {
+    if (!rb.pose_pending_) return;
+    rb.pose_pending_ = false;
+    rb.body_->setWorldTransform(ToBt(rb.synced_position_, rb.synced_rotation_));
+}
+
 void PhysicsWorld::Track(btCollisionObject& object, btDbvtNode* leaf, bool exact) {
+    if (object.getUserIndex() == BodyKind) SettlePose(*static_cast<Rigidbody*>(object.getUserPointer()));
     btDbvtVolume box = BoxOf(object);
     if (exact) {
         box.Expand(btVector3(InertMargin, InertMargin, InertMargin));
@@ -716,12 +726,15 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
             if ((p != rb.synced_position_ || q != rb.synced_rotation_) && CheckPose(p, q, rb)) {
                 rb.synced_position_ = p;
                 rb.synced_rotation_ = q;
-                // Moved by code: a teleport, so a kinematic body gets no velocity from it.
-                const btTransform pose = ToBt(p, q);
-                b.setWorldTransform(pose);
                 if (rb.inert_leaf_) {
+                    // A kept-out body takes its pose when a query or a refit next needs it: a crowd that
+                    // moves every step converts its poses once per query, not once per step.
+                    rb.pose_pending_ = true;
                     MarkMoved(rb.inert_leaf_, rb.inert_moved_);
                 } else {
+                    // Moved by code: a teleport, so a kinematic body gets no velocity from it.
+                    const btTransform pose = ToBt(p, q);
+                    b.setWorldTransform(pose);
                     b.setInterpolationWorldTransform(pose);
                     b.activate(true);
                     if (refresh_boxes) bt.updateSingleAabb(&b);
@@ -729,6 +742,7 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
             }
         }
         if (apply_moves && (rb.move_position_pending_ || rb.move_rotation_pending_)) {
+            SettlePose(rb);
             btTransform target = b.getWorldTransform();
             if (rb.move_position_pending_) target.setOrigin(ToBt(rb.move_position_));
             if (rb.move_rotation_pending_) target.setRotation(ToBt(rb.move_rotation_));

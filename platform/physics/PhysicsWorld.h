@@ -100,6 +100,8 @@ private:
     void Readd(Collider& c);
     void Wake(Collider& c);
     void Refresh(Rigidbody& rb);
+    // Hands a kept-out body the pose Push recorded for it, if it has not had it yet.
+    void SettlePose(Rigidbody& rb);
     // Objects on a layer that pairs with nothing never need the narrow phase.
     bool Inert(int layer) const { return matrix_[size_t(layer)] == 0; }
     bool Inert(const Rigidbody& rb) const;

@@ -214,7 +214,11 @@ void GameObject::SetParentInternal(GameObject* new_parent, Scene* new_scene, int
         owned = Extract(scene_->roots_, this);
     }
     if (!owned) return;  // a detached object is owned by whoever builds it
+    // The watchers of this branch now count towards the new ancestors instead.
+    const uint32_t watchers = transform_->WatchersHere();
+    if (watchers > 0) transform_->CountWatchersAbove(-int(watchers));
     parent_ = new_parent;
+    if (watchers > 0) transform_->CountWatchersAbove(int(watchers));
     if (new_parent) {
         SetSceneRecursive(new_parent->scene_);
         Insert(new_parent->children_, std::move(owned), sibling_index);
