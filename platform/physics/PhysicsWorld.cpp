@@ -17,6 +17,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/LayerChanges.h"
 
 namespace vantrel {
 
@@ -697,21 +698,30 @@ void PhysicsWorld::Place(Collider& c) {
 }
 
 bool PhysicsWorld::CheckPose(const glm::vec3& position, const glm::quat& rotation, const Component& owner) {
-    if (AllFinite(position) && AllFinite(rotation)) return true;
+    if (AllFinite(position) && AllFinite(rotation)) [[likely]]
+        return true;
+    ReportBadPose(owner);
+    return false;
+}
+
+void PhysicsWorld::ReportBadPose(const Component& owner) {
     if (!bad_pose_reported_) {
         bad_pose_reported_ = true;
         Log::Error(Str("Physics: ", owner.gameObject().Path(), " has a non-finite pose; its body stays put"));
     }
-    return false;
 }
 
 void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
     btDiscreteDynamicsWorld& bt = bt_->world;
     if (apply_moves) pull_.clear();
+    // Layers are read only after one changed somewhere: a crowd's objects are not visited for them each step.
+    const uint64_t layer_changes = LayerChangeCount();
+    const bool check_layers = layer_changes != layer_changes_seen_;
+    layer_changes_seen_ = layer_changes;
     for (size_t i = 0; i < bodies_.size(); ++i) {
         Rigidbody& rb = *bodies_[i];
         btRigidBody& b = *rb.body_;
-        if (const int layer = rb.gameObject().layer(); layer != rb.layer_) {
+        if (const int layer = check_layers ? rb.gameObject().layer() : rb.layer_; layer != rb.layer_) {
             rb.layer_ = layer;
             Readd(rb);
         }
@@ -772,7 +782,7 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
     woken_.clear();
     for (size_t i = 0; i < scan_.size();) {
         Collider& c = *scan_[i];
-        if (const int layer = c.gameObject().layer(); layer != c.layer_) {
+        if (const int layer = check_layers ? c.gameObject().layer() : c.layer_; layer != c.layer_) {
             c.layer_ = layer;
             Readd(c);
         }

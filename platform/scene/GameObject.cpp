@@ -1,5 +1,7 @@
 #include "platform/scene/GameObject.h"
 
+#include "platform/scene/LayerChanges.h"
+
 #include <algorithm>
 
 #include "platform/base/Log.h"
@@ -66,6 +68,12 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
     return object;
 }
 
+namespace {
+uint64_t layer_changes = 0;
+}  // namespace
+
+uint64_t LayerChangeCount() { return layer_changes; }
+
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
         Log::Error(Str("Layer ", layer, " is out of range 0..31 on ", Path()));
@@ -73,6 +81,7 @@ void GameObject::SetLayer(int layer) {
     }
     if (layer == layer_) return;
     layer_ = layer;
+    ++layer_changes;
     // Physics files colliders by layer; one it no longer checks each step must hear of the change.
     if (transform_->watcher_) transform_->TellWatcher();
 }

@@ -73,7 +73,7 @@ void Transform::Changed() {
     if (watchers_below_ > 0) TellWatchersBelow();
 }
 
-uint64_t Transform::version() const {
+uint64_t Transform::ChainVersion() const {
     uint64_t v = version_;
     for (const Transform* t = this; t->object_parent_ && *t->object_parent_;) {
         t = &(*t->object_parent_)->transform();

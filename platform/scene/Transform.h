@@ -76,7 +76,7 @@ public:
     void DetachChildren();
 
     // Grows with every change to this transform or any ancestor; physics compares it to know what moved.
-    uint64_t version() const;
+    uint64_t version() const { return IsRoot() ? version_ : ChainVersion(); }
 
     // Hears, once, of the next change to this transform, to an ancestor or to the object's layer, and is
     // forgotten at that moment; so a system need not ask every step about objects that never move. One at a
@@ -95,6 +95,7 @@ private:
     // Most objects sit at the root of their scene, where the world pose is the local one: those answer
     // without a walk up the hierarchy.
     bool IsRoot() const { return object_parent_ && !*object_parent_; }
+    uint64_t ChainVersion() const;
     glm::vec3 WorldPosition() const;
     glm::quat WorldRotation() const;
     glm::vec3 WorldScale() const;
