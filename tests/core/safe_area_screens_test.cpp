@@ -40,7 +40,7 @@ protected:
         world->RunFrames(2);
     }
 
-    // Every shown target a finger can press, except ones that catch a press anywhere on the screen (the
+    // Every shown target a finger can press on the screen, except ones that catch a press anywhere on it (the
     // tutorial's tap-to-go-on), must lie in the safe area of every shape. `what` names the screen; `least` is
     // how many targets it must have at the very least, so a screen that failed to open fails here too.
     static void CheckTargets(const std::string& what, size_t least) {
@@ -58,6 +58,8 @@ protected:
                 const UiRect& r = node.rect;
                 if (r.size().x <= 0 || r.size().y <= 0) continue;
                 if (r.min.x <= 0.5f && r.min.y <= 0.5f && r.max.x >= s.w - 0.5f && r.max.y >= s.h - 0.5f) continue;
+                // The menu's other pages of levels wait beside the screen, out of a finger's reach.
+                if (r.max.x <= 0 || r.min.x >= s.w || r.max.y <= 0 || r.min.y >= s.h) continue;
                 ++targets;
                 EXPECT_TRUE(r.min.x >= safe.min.x - 0.05f && r.min.y >= safe.min.y - 0.05f &&
                             r.max.x <= safe.max.x + 0.05f && r.max.y <= safe.max.y + 0.05f)

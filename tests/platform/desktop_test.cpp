@@ -238,7 +238,7 @@ TEST_F(DesktopGame, ALostGlContextIsRebuiltToTheSamePicture) {
 // says it is about to end it: game time stops while away and goes on after, progress is saved each time.
 TEST_F(DesktopGame, TheBackgroundPausesTheGameAndTheSystemsWarningsAreHandled) {
     std::ofstream(dir / "script.txt") << "press TutorialSkip\nwait 3\ndump\n";
-    DesktopRun run = RunDesktop(dir, "--scene game --seed 7 --width 160 --height 90 --script '" +
+    DesktopRun run = RunDesktop(dir, "--scene game --seed 7 --width 160 --height 90 --seconds 3 --draw-every 10 --script '" +
                                          (dir / "script.txt").string() + "' --dump '" +
                                          (dir / "dump.jsonl").string() +
                                          "' --simulate 1:background,2:foreground,2.5:lowmemory,2.75:terminating");

@@ -38,7 +38,7 @@ std::string OnDisk(const std::string& path, const std::string& key) {
     return value;
 }
 
-class Lifecycle : public ::testing::Test {
+class AppLifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / Str("vantrel-lifecycle-", getpid(), "-",
@@ -62,7 +62,7 @@ protected:
     World world{{}, &services};
 };
 
-TEST_F(Lifecycle, BackgroundSavesProgressAndHoldsTimeAndSoundUntilTheAppIsBack) {
+TEST_F(AppLifecycleTest, BackgroundSavesProgressAndHoldsTimeAndSoundUntilTheAppIsBack) {
     AppLifecycle app;
     Time::SetTimeScale(0.5f);
     PlayerPrefs::SetInt("GoldCurrent", 40);
@@ -92,7 +92,7 @@ TEST_F(Lifecycle, BackgroundSavesProgressAndHoldsTimeAndSoundUntilTheAppIsBack) 
     EXPECT_TRUE(AudioListener::pause());
 }
 
-TEST_F(Lifecycle, TerminatingSavesAndLowMemoryDropsTheHostsCaches) {
+TEST_F(AppLifecycleTest, TerminatingSavesAndLowMemoryDropsTheHostsCaches) {
     AppLifecycle app;
     PlayerPrefs::SetInt("HigestLevel", 7);
     app.Terminating();
