@@ -378,6 +378,10 @@ def menu_scene():
         obj("EventSystem", [{"type": "EventSystem"}]),
         background,
         canvas,
+        # The share, privacy and store buttons with the cross-promotion banner, and the adverts, which stay loaded
+        # from here into the game.
+        {"template": "MenuLinks"},
+        {"template": "AdsManager"},
     ]}
 
 

@@ -40,6 +40,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/UiLayout.h"
 #include "player/PlayerController.h"
+#include "services/OrboAdsManager.h"
+#include "services/URLsManager.h"
 #include "tests/core/ShellFixture.h"
 
 namespace vantrel {
@@ -551,9 +553,13 @@ TEST_F(ScreensTest, EveryButtonOfTheScreensIsAThumbSizedTarget) {
 TEST_F(ScreensTest, ThePlayerWalksFromTheMenuThroughAWinToTheNextMissionAndBack) {
     Open("menu", false);
     EXPECT_EQ(Dump()["menu"]["buttons"][0]["marked"], true) << "a first start marks mission 1";
+    EXPECT_TRUE(URLsManager::instance) << "the menu's links";
+    OrboAdsManager* ads = OrboAdsManager::Instance.get();
+    ASSERT_NE(ads, nullptr) << "adverts start loading in the menu";
     ASSERT_TRUE(Press("1"));
     ASSERT_TRUE(RunUntilScene("game"));
     world->RunFrames(2);
+    EXPECT_EQ(OrboAdsManager::Instance.get(), ads) << "the menu's adverts manager carries on into the game";
     EXPECT_EQ(StaticData::MissionLevel, 1);
     EXPECT_EQ(Dump()["screen"]["open"], Json({"tutorial"})) << "a first start";
     ASSERT_TRUE(Press("TutorialSkip"));
