@@ -32,12 +32,12 @@ struct DesktopRun {
 };
 
 // The real desktop executable, without any screen: SDL's offscreen driver with Mesa's EGL, no sound card.
-// Mesa's EGL driver leaks a little when it is unloaded at exit; that is not ours to report.
+// Leaks checked as in ./test: what the GL and image libraries keep at exit is suppressed by tools/lsan.supp.
 DesktopRun RunDesktop(const fs::path& dir, const std::string& arguments, const std::string& environment = "") {
 #ifdef VANTREL_DESKTOP_BIN
     fs::path log = dir / "log.txt";
     std::string command =
-        environment + " SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 '" +
+        environment + " SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null '" +
         VANTREL_DESKTOP_BIN + "' --content '" + VANTREL_SOURCE_DIR + "/content' --prefs '" +
         (dir / "prefs.sqlite").string() + "' " + arguments + " > '" + log.string() + "' 2>&1";
     int status = std::system(command.c_str());
