@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantrel {
@@ -18,6 +19,8 @@ struct HttpOptions {
     int max_redirects = 3;
     // A tiny file can declare an enormous picture; refuse before decoding.
     int64_t max_image_pixels = 2048 * 2048;
+    // Runs on the worker just before a picture is decoded (tests hold the worker with it).
+    std::function<void()> before_decode;
 };
 
 // A decoded picture: rows top to bottom, 4 bytes per pixel in R, G, B, A order, no padding.
@@ -68,7 +71,8 @@ public:
     // Once per frame on the game thread: marks finished requests done and runs their callbacks. Requests the
     // game has dropped are cancelled on the worker and vanish here.
     static void Poll();
-    // Cancels every transfer and joins the worker. Outstanding requests read as done and failed
+    // Cancels every transfer and stops the worker, waiting for it a bounded time (a worker stuck in a decoder
+    // is left to end by itself with its own state). Outstanding requests read as done and failed
     // ("cancelled"); their callbacks are released unrun, since the game is tearing down. A later fetch starts
     // afresh.
     static void Shutdown();
@@ -76,6 +80,10 @@ public:
     static size_t Pending();
     // Requests finished on the worker that the next Poll delivers (any thread may ask).
     static size_t Ready();
+
+    // The decoding of a fetched picture, on any thread: the structure is checked first (see ImageCheck), then
+    // decoded to RGBA. Empty on success, else why the picture was refused.
+    static std::string DecodeImage(std::string_view bytes, int64_t max_pixels, RgbaImage& out);
 };
 
 }  // namespace vantrel
