@@ -14,8 +14,11 @@ using namespace vantrel;
 namespace fs = std::filesystem;
 
 namespace {
+// In memory where the machine has it: every save waits for the disk.
 const fs::path& Folder() {
-    static const fs::path folder = fs::temp_directory_path() / ("vantrel-prefs-fuzz-" + std::to_string(getpid()));
+    static const fs::path folder =
+        (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+        ("vantrel-prefs-fuzz-" + std::to_string(getpid()));
     return folder;
 }
 }  // namespace
