@@ -22,7 +22,10 @@ jobs=${FUZZ_BUILD_JOBS:-$(nproc)}
 if [ ! -f "$build/CMakeCache.txt" ]; then
   launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # -O1 and line tables only: a quicker build, and stacks that still name every line.
   CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_FUZZ=ON \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
     -DVANTREL_TESTS=OFF -DVANTREL_DESKTOP=OFF -DVANTREL_BENCH=OFF "${launcher[@]}" >/dev/null
 fi
 cmake --build "$build" --target fuzz_all -j"$jobs" >"$build/fuzz_build.log" 2>&1 || {
@@ -44,11 +47,12 @@ run_one() {
   local t=$1 seconds=$2 root=$3 build=$4
   local bin=$root/$build/fuzz/fuzz_$t seeds=$root/fuzz/corpus/$t log=$root/$build/logs/$t.log
   mkdir -p "$root/$build/logs" "$root/$build/findings/$t" "$root/$build/corpus/$t" "$seeds"
-  local start=$SECONDS status=0
+  local start=$SECONDS status=0 dict=()
+  case $t in scene | template | controller) dict=(-dict="$root/fuzz/json.dict") ;; esac
   if [ "$seconds" -eq 0 ]; then
     "$bin" -runs=0 -timeout=10 -print_final_stats=1 -artifact_prefix="$root/$build/findings/$t/" "$seeds" >"$log" 2>&1 || status=$?
   else
-    "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${dict[@]}" \
       -artifact_prefix="$root/$build/findings/$t/" "$root/$build/corpus/$t" "$seeds" >"$log" 2>&1 || status=$?
   fi
   local execs

@@ -61,7 +61,8 @@ def main():
     deaths, samples, failure = 0, [], None
     wall = time.monotonic()
     try:
-        s = g.look(0.05)
+        # A fresh saved game opens with the tutorial, which holds the game until it is skipped.
+        s = g.look(0.05, "press TutorialSkip\n")
         home = list(pilot.pos())
         next_sample = 0.0
         while s["t"] < goal:
