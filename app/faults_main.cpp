@@ -48,6 +48,7 @@ int SaveLoop(const std::string& path) {
 }
 
 struct Route {
+    Route(const char* p, bool i) : path(p), image(i) {}
     const char* path;
     bool image;
     std::shared_ptr<HttpRequest> request;
@@ -106,14 +107,19 @@ int Net(const std::string& base, double seconds) {
         for (const auto& [error, count] : r.errors) std::printf("  [%dx] %s", count, error.c_str());
         std::printf("\n");
     }
-    std::vector<double> sorted = frames;
+    // The first second starts the scene's objects; what the network costs shows after it.
+    const size_t warm_up = std::min<size_t>(frames.size(), 60);
+    std::vector<double> sorted(frames.begin() + std::ptrdiff_t(warm_up), frames.end());
     std::sort(sorted.begin(), sorted.end());
     double total = 0;
-    for (double f : frames) total += f;
-    std::printf("frames %zu  mean %.3f ms  p99 %.3f ms  slowest %.3f ms  shutdown %.1f ms\n", frames.size(),
-                frames.empty() ? 0.0 : total / double(frames.size()),
+    for (double f : sorted) total += f;
+    const auto slowest = std::max_element(frames.begin() + std::ptrdiff_t(warm_up), frames.end());
+    std::printf("frames %zu after the first %zu: mean %.3f ms  p99 %.3f ms  slowest %.3f ms (frame %td)  "
+                "first frame %.1f ms  shutdown %.1f ms\n",
+                sorted.size(), warm_up, sorted.empty() ? 0.0 : total / double(sorted.size()),
                 sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)],
-                sorted.empty() ? 0.0 : sorted.back(), shutdown_ms);
+                sorted.empty() ? 0.0 : sorted.back(), slowest - frames.begin(), frames.empty() ? 0.0 : frames[0],
+                shutdown_ms);
     return 0;
 }
 

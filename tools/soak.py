@@ -52,6 +52,8 @@ def main():
     args = parser.parse_args()
     if not (args.hours > 0):
         parser.error("HOURS must be above 0")
+    # A small quarantine: ASan's default holds back 256 MB of freed blocks, which reads as growth.
+    os.environ.setdefault("ASAN_OPTIONS", "quarantine_size_mb=16:detect_leaks=1")
     os.environ.setdefault("LSAN_OPTIONS", "suppressions=%s:print_suppressions=0" %
                           os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp"))
     goal = args.hours * 3600.0

@@ -40,8 +40,9 @@ TEST_F(UnsavedNoticeTest, ReadOnlySaveShowsTheNoticeOncePerSession) {
     ASSERT_TRUE(PlayerPrefs::Save());
     PlayerPrefs::Close();
     const uid_t nobody = 65534;
-    if (geteuid() == 0)
+    if (geteuid() == 0) {
         for (const fs::path& p : {dir, fs::path(path)}) ASSERT_EQ(chown(p.c_str(), nobody, nobody), 0) << p;
+    }
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -54,7 +55,7 @@ TEST_F(UnsavedNoticeTest, ReadOnlySaveShowsTheNoticeOncePerSession) {
         Load(NoticeScene);
         world->RunFrame();
         PopupInfo* line = MainConroller::Instance ? MainConroller::Instance->popup.get() : nullptr;
-        if (!line || !line->gameObject().activeInHierarchy() || line->label->text != MainConroller::UnsavedNotice)
+        if (!line || !line->gameObject().activeInHierarchy() || line->label->text != "Progress cannot be saved")
             _exit(13);
         if (StaticData::GoldCurrent != 55) _exit(14);
         // The next scene of the session stays quiet.

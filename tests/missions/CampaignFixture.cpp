@@ -108,7 +108,7 @@ void CampaignFixture::SetUpTestSuite() {
     ASSERT_TRUE(switcher);
     for (ojson& container : (*switcher)["children"]) container["children"] = ojson::array();
     for (auto& [level, objects] : additions["containers"].items()) {
-        ojson* container = FindNode((*switcher)["children"], [&](ojson& n) { return n.value("name", "") == " (" + level + ")"; });
+        ojson* container = FindNode((*switcher)["children"], [&name = level](ojson& n) { return n.value("name", "") == " (" + name + ")"; });
         ASSERT_TRUE(container) << level;
         for (ojson& object : objects) (*container)["children"].push_back(object);
     }
