@@ -81,7 +81,8 @@ def main():
                 home = list(pilot.pos())
                 continue
             hunt(pilot, s, home)
-            s = g.look()
+            # Coarser than the campaign's steps: every dump walks the scene, and a soak is long.
+            s = g.look(0.5)
     except (RuntimeError, BrokenPipeError, ValueError, KeyError) as e:
         failure = f"the runner failed at t={(g.state or {}).get('t', 0):.0f}: {e!r}"
     finally:

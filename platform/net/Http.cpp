@@ -84,6 +84,7 @@ struct Transfer {
     std::string url;
     HttpOptions opts;
     bool image = false;
+    std::function<void()> before_decode;
     std::shared_ptr<const CaBundle> ca;
     CURL* easy = nullptr;
     char curl_error[CURL_ERROR_SIZE] = {};
@@ -172,7 +173,7 @@ void Finish(CURLM* multi, Transfer& t, CURLcode code) {
     else if (t.status < 200 || t.status >= 300)
         t.error = Str("HTTP status ", t.status);
     else if (t.image) {
-        if (t.opts.before_decode) t.opts.before_decode();
+        if (t.before_decode) t.before_decode();
         t.error = Http::DecodeImage(t.body, t.opts.max_image_pixels, t.pixels);
     }
     if (t.image || !t.error.empty()) std::string().swap(t.body);
@@ -290,6 +291,8 @@ public:
     // How long Shutdown waits for the worker to stop before leaving it to end by itself.
     static constexpr std::chrono::milliseconds StopWait{1500};
 
+    std::function<void()> decode_hook_;
+
 private:
     // True when the worker stopped in time (or there was none).
     bool StopWorker();
@@ -324,6 +327,7 @@ std::shared_ptr<HttpRequest> HttpService::Start(std::string url, const HttpOptio
     t->opts = opts;
     t->image = image;
     t->ca = CaBundle::Current();
+    if (image) t->before_decode = decode_hook_;
     ++pending_;
     outstanding_.push_back(request);
     if (!state_) state_ = std::make_shared<WorkerState>();
@@ -470,6 +474,9 @@ void Http::Shutdown() {
 }
 size_t Http::Pending() {
     return HttpService::Instance().pending();
+}
+void Http::SetDecodeHook(std::function<void()> hook) {
+    HttpService::Instance().decode_hook_ = std::move(hook);
 }
 size_t Http::Ready() {
     return HttpService::Instance().ready();

@@ -19,8 +19,6 @@ struct HttpOptions {
     int max_redirects = 3;
     // A tiny file can declare an enormous picture; refuse before decoding.
     int64_t max_image_pixels = 2048 * 2048;
-    // Runs on the worker just before a picture is decoded (tests hold the worker with it).
-    std::function<void()> before_decode;
 };
 
 // A decoded picture: rows top to bottom, 4 bytes per pixel in R, G, B, A order, no padding.
@@ -84,6 +82,10 @@ public:
     // The decoding of a fetched picture, on any thread: the structure is checked first (see ImageCheck), then
     // decoded to RGBA. Empty on success, else why the picture was refused.
     static std::string DecodeImage(std::string_view bytes, int64_t max_pixels, RgbaImage& out);
+
+    // Runs on the worker just before each picture fetched from now on is decoded (tests hold the worker with
+    // it); null for none.
+    static void SetDecodeHook(std::function<void()> hook);
 };
 
 }  // namespace vantrel

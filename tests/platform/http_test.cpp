@@ -339,12 +339,12 @@ TEST_F(HttpTest, ShutdownLeavesAStuckWorkerBehind) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<bool> decoding{false};
-    HttpOptions stuck;
-    stuck.before_decode = [released, &decoding] {
+    Http::SetDecodeHook([released, &decoding] {
         decoding = true;
         released.wait();
-    };
-    auto held = Http::GetImage(server.Url("/tiny.png"), stuck);
+    });
+    auto held = Http::GetImage(server.Url("/tiny.png"));
+    Http::SetDecodeHook(nullptr);
     ASSERT_TRUE(WaitFor([&] { return decoding.load(); }));
 
     Http::Shutdown();  // returns although the worker cannot
