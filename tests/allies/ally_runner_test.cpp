@@ -15,6 +15,7 @@
 
 #include "platform/prefs/PlayerPrefs.h"
 #include "tests/allies/AlliesFixture.h"
+#include "tests/platform/Programs.h"
 
 namespace vantrel {
 namespace {
@@ -38,7 +39,7 @@ protected:
     // The dumps of one run of the runner on the saved game in `dir`.
     std::vector<json> Run(int mission, const std::string& script) {
         std::ofstream(dir / "script.txt") << script;
-        const std::string cmd = std::string(VANTREL_HEADLESS_BIN) + " --content " VANTREL_SOURCE_DIR
+        const std::string cmd = vantrel::test::ProgramCommand(VANTREL_HEADLESS_BIN) + " --content " VANTREL_SOURCE_DIR
                                 "/content --mission " + std::to_string(mission) + " --prefs " +
                                 (dir / "save.sqlite").string() + " --script " + (dir / "script.txt").string() +
                                 " --seconds 0 --dump " + (dir / "dump.jsonl").string() + " 2>" +

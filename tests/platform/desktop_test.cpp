@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/Programs.h"
+
 namespace vantrel {
 namespace {
 
@@ -37,8 +39,8 @@ DesktopRun RunDesktop(const fs::path& dir, const std::string& arguments) {
 #ifdef VANTREL_DESKTOP_BIN
     fs::path log = dir / "log.txt";
     std::string command =
-        std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 '") +
-        VANTREL_DESKTOP_BIN + "' --content '" + VANTREL_SOURCE_DIR + "/content' --prefs '" +
+        std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 ") +
+        vantrel::test::ProgramCommand(VANTREL_DESKTOP_BIN) + " --content '" + VANTREL_SOURCE_DIR + "/content' --prefs '" +
         (dir / "prefs.sqlite").string() + "' " + arguments + " > '" + log.string() + "' 2>&1";
     int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(log)};
