@@ -11,6 +11,21 @@ bool GlRenderer::Init() {
     return batch_.Init() && textures_.Init() && fonts_.Init() && scene_.Init();
 }
 
+bool GlRenderer::RebuildAfterContextLoss() {
+    batch_.ContextLost();
+    meshes_.ContextLost();
+    textures_.ContextLost();
+    fonts_.ContextLost();
+    scene_.ContextLost();
+    // The fonts' files and FreeType stay; only their pages were on the GPU.
+    return batch_.Init() && textures_.Init() && scene_.Init();
+}
+
+void GlRenderer::DropUnused() {
+    meshes_.Prune();
+    textures_.Prune();
+}
+
 void GlRenderer::Render(glm::ivec2 size) {
     glViewport(0, 0, size.x, size.y);
     Camera::AllCameras(cameras_);

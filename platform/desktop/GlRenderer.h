@@ -22,6 +22,12 @@ public:
     GlRenderer();
     // False, with error lines, when a program does not build or the default font is missing.
     bool Init();
+    // The GL context was lost and a new one is current: every program, vertex array, buffer, texture and
+    // glyph page is made again in it (meshes and pictures as they are next drawn). False, with error lines,
+    // when the new context cannot build them.
+    bool RebuildAfterContextLoss();
+    // Lets go of the GPU copies of meshes and pictures nobody holds (memory is short).
+    void DropUnused();
     // The world and the canvases, into the back buffer of this size.
     void Render(glm::ivec2 size);
 

@@ -27,6 +27,8 @@ public:
     const GpuMesh& Get(const std::shared_ptr<const MeshData>& mesh);
     // Frees the copies of meshes that are gone.
     void Prune();
+    // The GL context went with every copy: they are forgotten without deleting and upload again when drawn.
+    void ContextLost() { entries_.clear(); }
 
 private:
     struct Entry {

@@ -61,6 +61,12 @@ SceneRenderer::~SceneRenderer() {
     if (sky_vao_) glDeleteVertexArrays(1, &sky_vao_);
 }
 
+void SceneRenderer::ContextLost() {
+    mesh_program_.ContextLost();
+    sky_program_.ContextLost();
+    sky_vao_ = 0;
+}
+
 bool SceneRenderer::Init() {
     if (!mesh_program_.Build("mesh", shaders::MeshVertex, shaders::MeshFragment)) return false;
     if (!sky_program_.Build("sky", shaders::SkyVertex, shaders::SkyFragment)) return false;

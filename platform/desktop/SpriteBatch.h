@@ -27,6 +27,8 @@ public:
     SpriteBatch& operator=(const SpriteBatch&) = delete;
 
     bool Init();
+    // The GL context went with the program and buffers: forgets them without deleting; Init again after.
+    void ContextLost();
 
     struct Vertex {
         glm::vec3 position;

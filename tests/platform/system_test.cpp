@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "platform/content/Content.h"
 #include "platform/system/Application.h"
 #include "platform/system/ProcessUrlOpener.h"
+#include "platform/system/SdlUrlOpener.h"
 #include "platform/system/Settings.h"
 #include "platform/system/Uri.h"
 
@@ -185,6 +187,31 @@ TEST(ProcessUrlOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
         EXPECT_FALSE(missing.Open("https://example.org")) << program;
         EXPECT_EQ(cap.Count(LogLevel::Warning), 1) << program;
     }
+    fs::remove_all(dir);
+}
+
+// Runs a stand-in for xdg-open (found on PATH, as SDL looks for it) that writes its arguments to a file, to see
+// exactly what it was given.
+TEST(SdlUrlOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
+    fs::path dir = fs::temp_directory_path() / ("vantrel_opener_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path script = dir / "xdg-open", out = dir / "args", canary = dir / "pwned";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" << out.string() << ".tmp\"\nmv \""
+                          << out.string() << ".tmp\" \"" << out.string() << "\"\n";
+    fs::permissions(script, fs::perms::owner_all);
+    const std::string url = "https://example.org/?q=$(touch " + canary.string() + ")&r=`touch " +
+                            canary.string() + "`;touch " + canary.string();
+    const char* old_path = std::getenv("PATH");
+    const std::string saved_path = old_path ? old_path : "";
+    setenv("PATH", (dir.string() + ":" + saved_path).c_str(), 1);
+    SdlUrlOpener opener;
+    EXPECT_TRUE(opener.Open(url));
+    setenv("PATH", saved_path.c_str(), 1);
+    for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(out);
+    std::string got((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(got, "1|" + url + "|");
+    EXPECT_FALSE(fs::exists(canary));
     fs::remove_all(dir);
 }
 
