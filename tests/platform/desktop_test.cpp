@@ -236,9 +236,9 @@ PictureDifference ComparePictures(const fs::path& a, const fs::path& b) {
     return d;
 }
 
-// A phone takes the GL context away from an app in the background. Forced here halfway through: the frame
-// drawn after it in a fresh context must be the very picture a run without the loss draws, with its meshes,
-// terrain, sky, pictures and text, every one of them made again.
+// A phone takes the GL context away from an app in the background. Forced here twice: the frame drawn after
+// it in a fresh context must be the very picture a run without the loss draws, with its meshes, terrain, sky,
+// pictures and text, every one of them made again.
 TEST_F(DesktopGame, ALostGlContextIsRebuiltToTheSamePicture) {
     std::ofstream(dir / "skip.txt") << "press TutorialSkip\nwait 1.5\n";
     const std::string common = "--scene game --seed 7 --width 320 --height 180 --script '" +
@@ -246,7 +246,9 @@ TEST_F(DesktopGame, ALostGlContextIsRebuiltToTheSamePicture) {
     DesktopRun kept = RunDesktop(dir, common + (dir / "kept.png").string() + "'");
     if (NoGlesContext(kept)) GTEST_SKIP() << "no OpenGL ES 3 context on this machine: " << kept.output;
     ASSERT_EQ(kept.status, 0) << kept.output;
-    DesktopRun lost = RunDesktop(dir, common + (dir / "lost.png").string() + "' --simulate 0.5:glreset,1:glreset");
+    // Memory running short drops glyph pages and unused copies, which come back the same way.
+    DesktopRun lost =
+        RunDesktop(dir, common + (dir / "lost.png").string() + "' --simulate 0.5:glreset,1:glreset,1.2:lowmemory");
     ASSERT_EQ(lost.status, 0) << lost.output;
     EXPECT_EQ(lost.output.find("[error]"), std::string::npos) << lost.output;
     size_t resets = 0;
