@@ -68,6 +68,11 @@ public:
     // The GL context went with every glyph page: the faces go (their pages forgotten, not deleted) and are
     // made again, with new pages, as text needs them.
     void ContextLost();
+    // Memory is short: every face and its glyph page goes, to be made again as text needs it.
+    void DropFaces() {
+        aliases_.clear();
+        faces_.clear();
+    }
 
 private:
     const std::vector<unsigned char>* Bytes(const std::string& name);

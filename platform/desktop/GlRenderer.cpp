@@ -24,6 +24,7 @@ bool GlRenderer::RebuildAfterContextLoss() {
 void GlRenderer::DropUnused() {
     meshes_.Prune();
     textures_.Prune();
+    fonts_.DropFaces();
 }
 
 void GlRenderer::Render(glm::ivec2 size) {

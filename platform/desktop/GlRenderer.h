@@ -26,7 +26,7 @@ public:
     // glyph page is made again in it (meshes and pictures as they are next drawn). False, with error lines,
     // when the new context cannot build them.
     bool RebuildAfterContextLoss();
-    // Lets go of the GPU copies of meshes and pictures nobody holds (memory is short).
+    // Memory is short: lets go of the GPU copies of meshes and pictures nobody holds, and of every glyph page.
     void DropUnused();
     // The world and the canvases, into the back buffer of this size.
     void Render(glm::ivec2 size);

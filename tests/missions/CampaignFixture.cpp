@@ -16,6 +16,7 @@
 #include "core/StaticData.h"
 #include "platform/physics/Physics.h"
 #include "player/PlayerController.h"
+#include "tests/platform/Programs.h"
 
 namespace vantrel {
 
@@ -35,7 +36,7 @@ void WriteFile(const std::string& path, std::string_view text) {
 }
 
 int RunAuthor(const std::string& args, std::string* out) {
-    std::string cmd = std::string(VANTREL_AUTHOR_BIN) + " " + args + " 2>&1";
+    std::string cmd = vantrel::test::ProgramCommand(VANTREL_AUTHOR_BIN) + " " + args + " 2>&1";
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return -1;
     std::string text;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/Programs.h"
+
 namespace vantrel {
 namespace {
 
@@ -37,9 +39,9 @@ DesktopRun RunDesktop(const fs::path& dir, const std::string& arguments, const s
 #ifdef VANTREL_DESKTOP_BIN
     fs::path log = dir / "log.txt";
     std::string command =
-        environment + " SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 '" +
-        VANTREL_DESKTOP_BIN + "' --content '" + VANTREL_SOURCE_DIR + "/content' --prefs '" +
-        (dir / "prefs.sqlite").string() + "' " + arguments + " > '" + log.string() + "' 2>&1";
+        environment + " SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 " +
+        vantrel::test::ProgramCommand(VANTREL_DESKTOP_BIN) + " --content '" + VANTREL_SOURCE_DIR +
+        "/content' --prefs '" + (dir / "prefs.sqlite").string() + "' " + arguments + " > '" + log.string() + "' 2>&1";
     int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(log)};
 #else
@@ -234,9 +236,9 @@ PictureDifference ComparePictures(const fs::path& a, const fs::path& b) {
     return d;
 }
 
-// A phone takes the GL context away from an app in the background. Forced here halfway through: the frame
-// drawn after it in a fresh context must be the very picture a run without the loss draws, with its meshes,
-// terrain, sky, pictures and text, every one of them made again.
+// A phone takes the GL context away from an app in the background. Forced here twice: the frame drawn after
+// it in a fresh context must be the very picture a run without the loss draws, with its meshes, terrain, sky,
+// pictures and text, every one of them made again.
 TEST_F(DesktopGame, ALostGlContextIsRebuiltToTheSamePicture) {
     std::ofstream(dir / "skip.txt") << "press TutorialSkip\nwait 1.5\n";
     const std::string common = "--scene game --seed 7 --width 320 --height 180 --script '" +
@@ -244,7 +246,9 @@ TEST_F(DesktopGame, ALostGlContextIsRebuiltToTheSamePicture) {
     DesktopRun kept = RunDesktop(dir, common + (dir / "kept.png").string() + "'");
     if (NoGlesContext(kept)) GTEST_SKIP() << "no OpenGL ES 3 context on this machine: " << kept.output;
     ASSERT_EQ(kept.status, 0) << kept.output;
-    DesktopRun lost = RunDesktop(dir, common + (dir / "lost.png").string() + "' --simulate 0.5:glreset,1:glreset");
+    // Memory running short drops glyph pages and unused copies, which come back the same way.
+    DesktopRun lost =
+        RunDesktop(dir, common + (dir / "lost.png").string() + "' --simulate 0.5:glreset,1:glreset,1.2:lowmemory");
     ASSERT_EQ(lost.status, 0) << lost.output;
     EXPECT_EQ(lost.output.find("[error]"), std::string::npos) << lost.output;
     size_t resets = 0;

@@ -16,6 +16,8 @@
 #include "app/GameAutomation.h"
 #include "core/InGamePopup.h"
 #include "core/MainConroller.h"
+#include "platform/animation/Animator.h"
+#include "platform/animation/AnimatorController.h"
 #include "platform/base/Log.h"
 #include "platform/content/Json.h"
 #include "platform/input/Input.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/EventSystem.h"
 #include "player/PlayerController.h"
 #include "tests/core/ShellFixture.h"
+#include "tests/platform/Programs.h"
 
 namespace vantrel {
 namespace {
@@ -51,6 +54,10 @@ TEST_F(PlayerGameScene, TheVantrelLoadsCleanlyWithItsHud) {
     for (const char* control : {"Jump", "Attack", "Fireball", "HeightSlider", "Joystick"})
         EXPECT_TRUE(GameObject::Find(control)) << control;
     EXPECT_TRUE(p.IsGrounded());
+    // The model is a template of its own under the body: the clips must still reach every part they move.
+    ASSERT_TRUE(p.anim->controller);
+    for (const std::string& path : p.anim->controller->pose_paths())
+        EXPECT_TRUE(path.empty() || p.anim->transform().Find(path)) << "the model has no " << path;
 
     Json dump;
     GameAutomation().dumps.WriteAll(dump);
@@ -201,7 +208,7 @@ RunResult RunGame(const std::string& script) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "script.txt") << script;
-    std::string cmd = std::string(VANTREL_HEADLESS_BIN) +
+    std::string cmd = vantrel::test::ProgramCommand(VANTREL_HEADLESS_BIN) +
                       " --content " VANTREL_SOURCE_DIR "/content --scene game --seconds 0 --prefs " +
                       (dir / "prefs.sqlite").string() + " --script " + (dir / "script.txt").string() +
                       " --dump " + (dir / "dump.jsonl").string() + " 2>" + (dir / "err.txt").string();
