@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/Programs.h"
+
 namespace vantrel {
 namespace {
 
@@ -37,9 +39,9 @@ DesktopRun RunDesktop(const fs::path& dir, const std::string& arguments, const s
 #ifdef VANTREL_DESKTOP_BIN
     fs::path log = dir / "log.txt";
     std::string command =
-        environment + " SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null '" +
-        VANTREL_DESKTOP_BIN + "' --content '" + VANTREL_SOURCE_DIR + "/content' --prefs '" +
-        (dir / "prefs.sqlite").string() + "' " + arguments + " > '" + log.string() + "' 2>&1";
+        environment + " SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " +
+        vantrel::test::ProgramCommand(VANTREL_DESKTOP_BIN) + " --content '" + VANTREL_SOURCE_DIR +
+        "/content' --prefs '" + (dir / "prefs.sqlite").string() + "' " + arguments + " > '" + log.string() + "' 2>&1";
     int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(log)};
 #else
