@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets (clang, build/fuzz) and runs each one over its seed corpus.
 #   tools/fuzz.sh            60 seconds of fuzzing per target
 #   tools/fuzz.sh SECONDS    that long per target (FUZZ_JOBS targets at a time, default 2)
-#   tools/fuzz.sh 0          every seed once, no fuzzing: what ./test does
+#   tools/fuzz.sh 0          every seed once, no fuzzing (./test replays the seeds without libFuzzer)
 #   tools/fuzz.sh SECONDS wav image    only the named targets
 # New inputs go to build/fuzz/corpus/<target>/ (the committed seeds in fuzz/corpus/ stay as they are); a crash,
 # hang or leak leaves its input in build/fuzz/findings/<target>/ and makes the script fail. Replay one with
