@@ -99,7 +99,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, const std::type_in
     if (!c.type_) c.type_ = ComponentRegistry::Find(type);
     components_.push_back(std::move(component));
     if (active_in_hierarchy_) {
-        c.awoken_ = true;
+        c.MarkAwoken();
         c.Awake();
         if (active_in_hierarchy_ && c.enabled_) c.SetLive(true);
     }
@@ -169,7 +169,7 @@ void GameObject::ActivateTrees(GameObject* const* roots, size_t count) {
             Component* c = o->components_[k].get();
             RefBase component(c);
             if (!c->awoken_) {
-                c->awoken_ = true;
+                c->MarkAwoken();
                 c->Awake();
             }
             if (component.GetObject() && list[i].GetObject() && o->active_in_hierarchy_ && c->enabled_)
@@ -249,18 +249,15 @@ void GameObject::RemoveComponentNow(Component* component) {
 }
 
 bool GameObject::SendMessage(std::string_view message) {
-    bool handled = false;
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i].get();
-        // Disabled behaviours still receive messages, as animation events expect.
-        handled |= c->OnMessage(message);
-    }
-    return handled;
+    static const MessageArg none;
+    return SendMessage(message, none);
 }
 
 bool GameObject::SendMessage(std::string_view message, const MessageArg& arg) {
     bool handled = false;
-    for (size_t i = 0; i < components_.size(); ++i) handled |= components_[i]->OnMessageWith(message, arg);
+    // Disabled behaviours still receive messages, as animation events expect. By index: a handler may add a
+    // component.
+    for (size_t i = 0; i < components_.size(); ++i) handled |= components_[i]->ReceiveMessage(message, arg);
     return handled;
 }
 
