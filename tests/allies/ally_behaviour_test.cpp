@@ -65,7 +65,10 @@ TEST_F(AllyBehaviour, CompanionsJoinTheFightTheyStickToTheFirstEnemyAndGoBackToF
     }
 
     // The player bites a boar: every companion turns on it at once.
+    // A frame apart, so that the wolf is the later to come in reach whatever order the physics reports two
+    // triggers entered in one step (it differs between machines).
     NPCBehaviour& boar = SpawnCreature("Boar", 2.5f);
+    world->RunFrames(3);
     NPCBehaviour& wolf = SpawnCreature("Wolf", 4.0f);
     world->RunFrames(3);
     ASSERT_EQ(Player().TailTarget(), static_cast<IInterractable*>(&wolf)) << "the latest enemy in reach";
