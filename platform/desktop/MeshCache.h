@@ -17,6 +17,7 @@ public:
         GLuint vbo = 0;
         GLuint ibo = 0;
         GLsizei index_count = 0;
+        GLenum index_type = GL_UNSIGNED_INT;
     };
 
     MeshCache() = default;
