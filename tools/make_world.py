@@ -371,9 +371,15 @@ class WorldGen:
                 corner = [round(self.vx(i0), 2), 0, round(self.vx(k0), 2)]
                 field = f"world_ground_{name}"
                 terrain_files[field] = self.field(i0, k0, C, C, lambda i, k: self.H[k][i])
+                # Ground that a crust always covers (all four corners raised under one kind) is not drawn.
+                covered = lambda i, k: any(m[k][i] and m[k][i + 1] and m[k + 1][i] and m[k + 1][i + 1]
+                                           for m in (self.rock, self.forest))
+                runs = self.drawn_runs(i0, k0, C, C, lambda i, k: not covered(i, k))
+                renderer = {"type": "TerrainRenderer", "height_field": field, "layers": bands(GROUND_BANDS)}
+                if runs:
+                    renderer["drawn_cells"] = runs
                 objs.append(obj(f"Ground_{name}", layer=GROUND_LAYER, position=corner, components=[
-                    {"type": "TerrainCollider", "height_field": field},
-                    {"type": "TerrainRenderer", "height_field": field, "layers": bands(GROUND_BANDS)}]))
+                    {"type": "TerrainCollider", "height_field": field}, renderer]))
         for kind, mask, raise_, sink, layer, band, collide in [
                 ("Rock", self.rock, ROCK_RAISE, ROCK_SINK, ROCK_LAYER, ROCK_BANDS, True),
                 ("ForestFloor", self.forest, FOREST_RAISE, FOREST_SINK, GROUND_LAYER, FOREST_BANDS, False)]:
@@ -388,10 +394,30 @@ class WorldGen:
                     terrain_files[field] = self.field(
                         i0, k0, w, d, lambda i, k, m=mask, r=raise_, s=sink: self.H[k][i] + (r if m[k][i] else -s))
                     comps = [{"type": "TerrainCollider", "height_field": field}] if collide else []
-                    comps.append({"type": "TerrainRenderer", "height_field": field, "layers": bands(band)})
+                    renderer = {"type": "TerrainRenderer", "height_field": field, "layers": bands(band)}
+                    # Where the crust is sunk at every corner it lies under the ground: not drawn.
+                    runs = self.drawn_runs(i0, k0, w, d, lambda i, k, m=mask: m[k][i] or m[k][i + 1] or m[k + 1][i] or m[k + 1][i + 1])
+                    if runs:
+                        renderer["drawn_cells"] = runs
+                    comps.append(renderer)
                     objs.append(obj(f"{kind}_{name}", layer=layer, position=[round(self.vx(i0), 2), 0, round(self.vx(k0), 2)],
                                     components=comps))
         return objs
+
+    @staticmethod
+    def drawn_runs(i0, k0, w, d, drawn):
+        """Runs of cells, rows along +X, alternately drawn and not, starting with drawn; [] when all are."""
+        runs, current, length = [], True, 0
+        for k in range(k0, k0 + d):
+            for i in range(i0, i0 + w):
+                if drawn(i, k) == current:
+                    length += 1
+                else:
+                    runs.append(length)
+                    current, length = not current, 1
+        if not current:
+            runs.append(length)
+        return runs
 
     def crop(self, mask, i0, k0, C):
         """The part of a tile that holds the kind, on even vertices so its diagonals match the ground's."""

@@ -42,6 +42,25 @@ const MeshCache::GpuMesh& MeshCache::Get(const std::shared_ptr<const MeshData>& 
     return it->second.gpu;
 }
 
+const MeshCache::GpuMesh& MeshCache::Reindex(const std::shared_ptr<const MeshData>& mesh,
+                                             const std::vector<uint32_t>& indices, uint64_t signature) {
+    GpuMesh& gpu = const_cast<GpuMesh&>(Get(mesh));
+    if (gpu.index_signature == signature && signature != 0) return gpu;
+    gpu.index_signature = signature;
+    glBindVertexArray(gpu.vao);
+    if (gpu.index_type == GL_UNSIGNED_SHORT) {
+        std::vector<uint16_t> shorts(indices.begin(), indices.end());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(shorts.size() * sizeof(uint16_t)), shorts.data(),
+                     GL_DYNAMIC_DRAW);
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
+                     GL_DYNAMIC_DRAW);
+    }
+    glBindVertexArray(0);
+    gpu.index_count = GLsizei(indices.size());
+    return gpu;
+}
+
 void MeshCache::Prune() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.source.expired()) {

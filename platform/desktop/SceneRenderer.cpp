@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -40,6 +42,8 @@ constexpr int DefaultWorldFontSize = 13;
 // Sprites in the world: pixels per world unit.
 constexpr float SpritePixelsPerUnit = 100.0f;
 constexpr float ShadowDistance = 90.0f;
+// How far, in pixels of the viewport, a terrain patch may stray from the full-detail ground.
+constexpr float TerrainPixelError = 8.0f;
 
 glm::vec3 Rgb(const Color& c) {
     return {c.r, c.g, c.b};
@@ -153,15 +157,39 @@ void SceneRenderer::Render(const Camera& camera, glm::ivec2 size, bool first) {
                           glm::determinant(glm::mat3(model)) < 0});
     }
     DrawSolids();
+    // Terrain: each patch at the coarsest level that keeps its error within a pixel or so at this viewport.
+    float pixels_per_radian = float(size.y) / (2.0f * std::tan(glm::radians(fov) * 0.5f));
+    glDisable(GL_CULL_FACE);  // skirts are seen from either side
     for (const TerrainRenderer* t : rs.terrains) {
-        std::shared_ptr<const MeshData> mesh = t->Mesh();
-        if (!mesh) continue;
+        std::shared_ptr<const TerrainLod> lod = t->Lod();
         glm::mat4 model = t->transform().localToWorldMatrix();
-        glm::vec3 centre = glm::vec3(model * glm::vec4(mesh->BoundsCenter(), 1.0f));
-        float radius = mesh->BoundsRadius() * MaxScale(model);
-        if (!frustum.Sees(centre, radius)) continue;
-        DrawMesh(mesh, model, glm::vec4(1.0f), false);
+        if (!lod) {
+            // Not a grid to draw: Mesh() says why, once.
+            if (std::shared_ptr<const MeshData> mesh = t->Mesh()) DrawMesh(mesh, model, glm::vec4(1.0f), false);
+            continue;
+        }
+        float scale = MaxScale(model);
+        glm::vec3 local_eye = glm::vec3(glm::inverse(model) * glm::vec4(eye_, 1.0f));
+        terrain_indices_.clear();
+        uint64_t signature = 1469598103934665603ull;
+        const std::vector<uint32_t>& all = lod->mesh->indices;
+        for (size_t p = 0; p < lod->patches.size(); ++p) {
+            const TerrainLod::Patch& patch = lod->patches[p];
+            glm::vec3 centre = glm::vec3(model * glm::vec4((patch.min + patch.max) * 0.5f, 1.0f));
+            float radius = glm::length(patch.max - patch.min) * 0.5f * scale;
+            if (!frustum.Sees(centre, radius)) continue;
+            glm::vec3 nearest = glm::clamp(local_eye, patch.min, patch.max);
+            int level = TerrainLod::Choose(patch, glm::distance(nearest, local_eye) * scale, pixels_per_radian,
+                                           TerrainPixelError);
+            const TerrainLod::Level& l = patch.levels[level];
+            if (getenv("RTRACE")) { static int hist[6]; static long long tri; static int n; hist[level]++; tri += l.count/3; if (++n % 20000 == 0) fprintf(stderr, "LOD %d %d %d %d %d tri/patch %lld\n", hist[0],hist[1],hist[2],hist[3],hist[4], tri/n); }
+            terrain_indices_.insert(terrain_indices_.end(), all.begin() + l.first, all.begin() + l.first + l.count);
+            signature = (signature ^ (p * TerrainLod::Levels + size_t(level) + 1)) * 1099511628211ull;
+        }
+        if (terrain_indices_.empty()) continue;
+        DrawGpuMesh(meshes_.Reindex(lod->mesh, terrain_indices_, signature), model, glm::vec4(1.0f), false);
     }
+    glEnable(GL_CULL_FACE);
     DrawShadows(camera, frustum);
 
     for (const ParticleSystem* p : rs.particle_systems) {
@@ -341,8 +369,11 @@ void SceneRenderer::DrawSolids() {
 
 void SceneRenderer::DrawMesh(const std::shared_ptr<const MeshData>& mesh, const glm::mat4& model,
                              const glm::vec4& color, bool unlit) {
-    if (!mesh) return;
-    const MeshCache::GpuMesh& gpu = meshes_.Get(mesh);
+    if (mesh) DrawGpuMesh(meshes_.Get(mesh), model, color, unlit);
+}
+
+void SceneRenderer::DrawGpuMesh(const MeshCache::GpuMesh& gpu, const glm::mat4& model, const glm::vec4& color,
+                                bool unlit) {
     Instance in = MakeInstance(model, color, unlit);
     SetFrontFace(glm::determinant(glm::mat3(model)) < 0);
     glBindVertexArray(gpu.vao);

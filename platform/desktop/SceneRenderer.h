@@ -12,6 +12,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/desktop/GlProgram.h"
+#include "platform/desktop/MeshCache.h"
 #include "platform/desktop/TextLayout.h"
 
 namespace vantrel {
@@ -76,6 +77,7 @@ private:
     void BeginMeshes(const RenderEnvironment& env, const glm::vec3& eye);
     void DrawMesh(const std::shared_ptr<const MeshData>& mesh, const glm::mat4& model, const glm::vec4& color,
                   bool unlit);
+    void DrawGpuMesh(const MeshCache::GpuMesh& gpu, const glm::mat4& model, const glm::vec4& color, bool unlit);
     // The collected solid meshes, copies of a mesh in one instanced draw.
     void DrawSolids();
     void DrawParticles(const ParticleSystem& system);
@@ -106,6 +108,7 @@ private:
     std::vector<Translucent> translucent_;
     std::vector<Solid> solid_;
     std::vector<Instance> instances_;
+    std::vector<uint32_t> terrain_indices_;
     TextLayout layout_;
 };
 
