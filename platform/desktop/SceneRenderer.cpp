@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -43,7 +41,7 @@ constexpr int DefaultWorldFontSize = 13;
 constexpr float SpritePixelsPerUnit = 100.0f;
 constexpr float ShadowDistance = 90.0f;
 // How far, in pixels of the viewport, a terrain patch may stray from the full-detail ground.
-constexpr float TerrainPixelError = 8.0f;
+constexpr float TerrainPixelError = 4.0f;
 
 glm::vec3 Rgb(const Color& c) {
     return {c.r, c.g, c.b};
@@ -153,6 +151,7 @@ void SceneRenderer::Render(const Camera& camera, glm::ivec2 size, bool first) {
             translucent_.push_back({glm::distance(centre, eye_), 0, r, KindMesh});
             continue;
         }
+        if (r->lod_model) mesh = r->MeshAt(glm::distance(centre, eye_));
         solid_.push_back({std::move(mesh), model, {r->color.r, r->color.g, r->color.b, r->color.a}, r->unlit,
                           glm::determinant(glm::mat3(model)) < 0});
     }
@@ -182,7 +181,6 @@ void SceneRenderer::Render(const Camera& camera, glm::ivec2 size, bool first) {
             int level = TerrainLod::Choose(patch, glm::distance(nearest, local_eye) * scale, pixels_per_radian,
                                            TerrainPixelError);
             const TerrainLod::Level& l = patch.levels[level];
-            if (getenv("RTRACE")) { static int hist[6]; static long long tri; static int n; hist[level]++; tri += l.count/3; if (++n % 20000 == 0) fprintf(stderr, "LOD %d %d %d %d %d tri/patch %lld\n", hist[0],hist[1],hist[2],hist[3],hist[4], tri/n); }
             terrain_indices_.insert(terrain_indices_.end(), all.begin() + l.first, all.begin() + l.first + l.count);
             signature = (signature ^ (p * TerrainLod::Levels + size_t(level) + 1)) * 1099511628211ull;
         }
