@@ -3,6 +3,7 @@
 #include "allies/AlliesDump.h"
 #include "core/GameDump.h"
 #include "core/MissionOption.h"
+#include "core/ScreenDump.h"
 #include "creatures/CreaturesDump.h"
 #include "missions/MissionsDump.h"
 #include "platform/automation/EngineDumpSections.h"
@@ -20,6 +21,7 @@ Automation GameAutomation() {
     AddAlliesDumpSections(a.dumps);
     AddServicesDumpSections(a.dumps);
     AddMissionsDumpSections(a.dumps);
+    AddScreenDumpSections(a.dumps);
     AddMissionOption(a.options);
     return a;
 }

@@ -26,6 +26,8 @@ namespace {
 // glide down, bites and eating on the ground, and the debug panel's refill.
 std::string RoundScript() {
     std::ostringstream s;
+    // A fresh save opens with the tutorial: skipped on the first round, a tap on nothing after.
+    s << "press TutorialSkip\n";
     s << "slider HeightSlider 0.9\naxis Vertical 1\naxis Horizontal 0.35\nwait 3\nslider HeightSlider 0.5\n";
     for (int k = 0; k < 10; ++k) s << "press Attack\nwait 1\npress Fireball\nwait 1\n";
     s << "slider HeightSlider 0.1\nwait 3\naxis Vertical 0\n";

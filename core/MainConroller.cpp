@@ -7,6 +7,7 @@
 #include "allies/AllyController.h"
 #include "core/Sounder.h"
 #include "core/StaticData.h"
+#include "core/WinScreen.h"
 #include "creatures/BotController.h"
 #include "creatures/NPCBehaviour.h"
 #include "missions/TaskController.h"
@@ -36,6 +37,7 @@ void MainConroller::Visit(Fields& f) {
     f("player", player);
     f("ally_controller", ally_controller);
     f("task_controller", task_controller);
+    f("win_screen", win_screen);
 }
 
 bool MainConroller::OnMessage(std::string_view message) {
@@ -172,6 +174,10 @@ void MainConroller::LoadLast() {
     SceneManager::LoadScene("game");
 }
 
+int MainConroller::CurrentReward() const {
+    return task_controller ? task_controller->Current_task().reward : 0;
+}
+
 void MainConroller::RefreshGold() {
     if (gold) gold->text = std::to_string(StaticData::GoldCurrent);
     TellIfUnsaved();
@@ -223,7 +229,10 @@ void MainConroller::MissionComplete(int reward) {
     if (mission == 1 || mission == 3 || mission == 5) RatePrompt::Show();
     if (mission == StaticData::HigestLevel && mission < StaticData::MissionCount)
         StaticData::HigestLevel += 1;
-    // The win screen opens here with the reward once it is in the game.
+    if (win_screen)
+        win_screen->Show(reward);
+    else
+        Log::Info("MainConroller: no win screen to show the reward on");
     StaticData::AddGold(reward);
     StaticData::Save();
     ShowInterstitial("mission");

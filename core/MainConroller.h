@@ -63,6 +63,9 @@ public:
     // scene, however often its completion is reported.
     void MissionComplete(int reward);
 
+    // The gold the current mission pays (0 in survival).
+    int CurrentReward() const;
+
     // Shows GoldCurrent on the HUD.
     void RefreshGold();
 

@@ -20,7 +20,9 @@ void AddMissionOption(RunnerOptions& options) {
                     }
                     StaticData::MissionLevel = int(n);
                     return true;
-                });
+                },
+                // A mission chosen on the command line skips the menu, where it would have been chosen.
+                "game");
 }
 
 }  // namespace vantrel

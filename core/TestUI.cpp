@@ -3,6 +3,7 @@
 #include "allies/AllyController.h"
 #include "core/MainConroller.h"
 #include "core/StaticData.h"
+#include "core/WinScreen.h"
 #include "platform/base/Log.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
@@ -45,8 +46,13 @@ void TestUI::GetGold() {
 }
 
 void TestUI::Win() {
-    // Opens the win screen with the current mission's reward once the win screen and the missions are in.
-    Log::Info("TestUI.Win: this scene has no win screen yet");
+    // A look at the screen only: nothing is credited or unlocked.
+    MainConroller* controller = MainConroller::Instance.get();
+    if (!controller || !controller->win_screen) {
+        Log::Info("TestUI.Win: this scene has no win screen");
+        return;
+    }
+    controller->win_screen->Show(controller->CurrentReward());
 }
 
 void TestUI::ClearData() {

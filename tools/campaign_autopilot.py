@@ -255,7 +255,8 @@ def play(binary, mission, seed=1, limit=600.0, content=None, log_path=None, verb
     pilot = Pilot(g)
     note = ""
     try:
-        s = g.look(0.05)
+        # A fresh saved game opens with the tutorial, which holds the game until it is skipped.
+        s = g.look(0.05, "press TutorialSkip\n")
         task = task_of(s)
         action = task.get("action", "?")
         start = s["t"]

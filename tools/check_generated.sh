@@ -24,6 +24,7 @@ run python3 tools/make_allies.py --content "$out"
 run python3 tools/make_creature_content.py --content "$out"
 run python3 tools/make_player_content.py --content "$out"
 run python3 tools/make_hud.py --content "$out"
+run python3 tools/make_screens.py --content "$out"
 run python3 tools/make_demo_scene.py --content "$out"
 run python3 tools/make_sounds.py --out "$out/sound"
 # The campaign last: it writes into the game scene through the authoring tool (VANTREL_AUTHOR_BIN, which CTest

@@ -78,7 +78,15 @@ bool ParseTaskAction(std::string_view field, TaskAction& action) {
 }
 
 std::string MissionLine::Caption() const {
-    return "[" + std::to_string(mission) + "] " + fields[0] + " " + fields[1] + " " + fields[2] + " " + fields[3];
+    // Appended piece by piece: `"[" + std::string` trips a false -Wrestrict in GCC 12 at -O3.
+    std::string caption = "[";
+    caption += std::to_string(mission);
+    caption += "] ";
+    for (size_t i = 0; i < 4; ++i) {
+        if (i) caption += ' ';
+        caption += fields[i];
+    }
+    return caption;
 }
 
 bool ParseMissionLine(std::string_view line, MissionLine& out, std::string& error) {

@@ -53,10 +53,16 @@ public:
     void Add(Animator& a) {
         a.system_ = this;
         animators_.Add(&a, a.system_slot_);
+        if (a.unscaled_time && !a.counted_unscaled_) {
+            a.counted_unscaled_ = true;
+            ++unscaled_count_;
+        }
     }
 
     static void Remove(Animator& a) {
         a.system_slot_.Leave();
+        if (a.counted_unscaled_ && a.system_) --a.system_->unscaled_count_;
+        a.counted_unscaled_ = false;
         a.system_ = nullptr;
     }
 
@@ -74,6 +80,8 @@ public:
 
 private:
     TrackedList<Animator> animators_;
+    // Enlisted animators on unscaled time: while paused the pass runs only when there is one.
+    size_t unscaled_count_ = 0;
 };
 
 Animator::Animator() = default;
@@ -88,6 +96,7 @@ void Animator::Visit(Fields& f) {
     f("controller", controller);
     f("speed", speed);
     f("keep_state_on_disable", keep_state_on_disable);
+    f("unscaled_time", unscaled_time);
 }
 
 void Animator::EngineEnable() {

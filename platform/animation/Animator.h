@@ -163,6 +163,7 @@ private:
     float blend_left_ = 0;
     float blend_duration_ = 0;
     int callback_depth_ = 0;
+    bool counted_unscaled_ = false;
     TrackedSlot system_slot_;
     AnimatorSystem* system_ = nullptr;  // the one whose list it is in while live
     mutable bool reported_no_controller_ = false;

@@ -55,6 +55,10 @@ AudioBackend& Audio::Backend() {
     return *Device().backend;
 }
 
+void Audio::SetGroupVolume(AudioGroup group, float volume) {
+    group_volume_[group == AudioGroup::Music ? 1 : 0] = volume > 0 ? (volume < 1 ? volume : 1) : 0;
+}
+
 void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
     if (!backend) return;
     AudioDevice& d = Device();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioSource.h"
 
 namespace vantrel {
 
@@ -32,6 +33,10 @@ public:
 
     static size_t LiveSourceCount();
 
+    // The volume of a group of sources (0 to 1, clamped), on top of each source's own and the listener's.
+    static void SetGroupVolume(AudioGroup group, float volume);
+    static float GroupVolume(AudioGroup group) { return group_volume_[group == AudioGroup::Music ? 1 : 0]; }
+
 private:
     friend class AudioSource;
     friend class AudioListener;
@@ -42,6 +47,7 @@ private:
     static uint64_t NewVoiceId();
     static void NoteStarted(const std::shared_ptr<const AudioClip>& clip);
     static void ListenerChanged();
+    static inline float group_volume_[2] = {1, 1};
 };
 
 }  // namespace vantrel

@@ -28,6 +28,7 @@ AudioSource::~AudioSource() {
 void AudioSource::Visit(Fields& f) {
     f("clip", clip);
     f("volume", volume);
+    f("group", group);
     f("pitch", pitch);
     f("mute", mute);
     f("loop", loop);
@@ -48,7 +49,7 @@ AudioVoice AudioSource::Describe(const Voice& voice, bool main) const {
     AudioVoice v;
     v.id = voice.id;
     v.clip = voice.clip.get();
-    v.volume = mute ? 0.0f : Unit(volume) * Unit(voice.scale);
+    v.volume = mute ? 0.0f : Unit(volume) * Unit(voice.scale) * Audio::GroupVolume(group);
     v.pitch = pitch > 0 ? pitch : 0.0f;
     v.loop = main && loop;
     v.paused = paused_ || AudioListener::pause();

@@ -15,6 +15,9 @@ namespace vantrel {
 
 struct AudioVoice;
 
+// The player's two volume settings: every source is in one of them.
+enum class AudioGroup { Effects, Music };
+
 class AudioSource : public Component {
 public:
     ~AudioSource() override;
@@ -27,6 +30,7 @@ public:
     bool loop = false;
     // Starts the clip whenever the source becomes enabled.
     bool play_on_awake = true;
+    AudioGroup group = AudioGroup::Effects;
 
     // Starts `clip` from the beginning, cutting off what the main voice was playing.
     void Play();
@@ -73,3 +77,4 @@ private:
 };
 
 }  // namespace vantrel
+VANTREL_ENUM_NAMES(vantrel::AudioGroup, "Effects", "Music");

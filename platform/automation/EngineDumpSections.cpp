@@ -30,7 +30,11 @@ void WriteAds(Json& section) {
     section["shown"] = std::move(shown);
 }
 
-void WriteRate(Json& section) { section = {{"offers", RatePrompt::Offers()}}; }
+void WriteRate(Json& section) {
+    section = {{"offers", RatePrompt::Offers()},
+               {"package", RatePrompt::Package()},
+               {"contact_email", RatePrompt::ContactEmail()}};
+}
 
 void WriteOpenedUrls(Json& section) { section = Application::OpenedUrls(); }
 

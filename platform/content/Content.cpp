@@ -1,5 +1,7 @@
 #include "platform/content/Content.h"
 
+#include "platform/base/Log.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -57,6 +59,12 @@ std::string Content::PathOf(std::string_view relative) { return root() + "/" + s
 bool Content::Exists(std::string_view relative) {
     std::error_code ec;
     return Safe(relative) && std::filesystem::is_regular_file(PathOf(relative), ec);
+}
+
+std::string Content::StartScene() {
+    for (const char* name : {"menu", "game"})
+        if (Exists(Str("scenes/", name, ".json"))) return name;
+    return "demo";
 }
 
 std::optional<std::vector<unsigned char>> Content::ReadBytes(std::string_view relative) {

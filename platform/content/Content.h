@@ -18,6 +18,8 @@ public:
     static std::optional<std::vector<unsigned char>> ReadBytes(std::string_view relative);
     // File names (not paths) directly inside a folder that end with the extension, sorted.
     static std::vector<std::string> List(std::string_view folder, std::string_view extension);
+    // The scene the game starts in: "menu", else "game", else "demo", the first the content has.
+    static std::string StartScene();
 };
 
 }  // namespace vantrel

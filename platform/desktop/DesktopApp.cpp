@@ -105,7 +105,7 @@ void ChooseContent(const std::string& given) {
 int DesktopApp::Run() {
     ChooseContent(options_.content);
     std::string scene = options_.scene;
-    if (scene.empty()) scene = Content::Exists("scenes/game.json") ? "game" : "demo";
+    if (scene.empty()) scene = RunnerOptions::StartScene(options_.extra);
 
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         Log::Error(Str("SDL does not start: ", SDL_GetError()));

@@ -14,7 +14,7 @@ class RunnerOptions;
 
 struct DesktopOptions {
     std::string content;  // empty: ./content, or the one beside the executable
-    std::string scene;    // empty: "game" when the content has it, else "demo"
+    std::string scene;    // empty: Content::StartScene()
     std::string prefs;    // empty: the per-user store
     std::optional<uint32_t> seed;
     bool fullscreen = false;

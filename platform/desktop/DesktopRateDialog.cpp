@@ -42,9 +42,15 @@ void DesktopRateDialog::Draw(UiRenderer& ui, glm::vec2 screen) {
     ui.Label("Enjoying Vantrel Simulator?",
              {{panel.min.x, panel.max.y - unit * 3}, {panel.max.x, panel.max.y - unit * 0.5f}}, unit * 0.9f,
              TextAnchor::MiddleCenter, {0.15f, 0.15f, 0.2f, 1.0f}, "DejaVuSans-Bold");
+    // The question between the title and the buttons; the contact line, when there is one, just above them.
+    const float body_bottom = contact_email.empty() ? 3.0f : 4.0f;
     ui.Label("Would you rate it in the store? It only takes a moment.",
-             {{panel.min.x + unit, panel.min.y + unit * 3}, {panel.max.x - unit, panel.max.y - unit * 3}},
+             {{panel.min.x + unit, panel.min.y + unit * body_bottom}, {panel.max.x - unit, panel.max.y - unit * 3}},
              unit * 0.6f, TextAnchor::MiddleCenter, {0.25f, 0.25f, 0.3f, 1.0f});
+    if (!contact_email.empty())
+        ui.Label("Questions or ideas? Write to " + contact_email,
+                 {{panel.min.x + unit, panel.min.y + unit * 3.1f}, {panel.max.x - unit, panel.min.y + unit * 3.9f}},
+                 unit * 0.45f, TextAnchor::MiddleCenter, {0.35f, 0.35f, 0.4f, 1.0f});
     UiRect buttons[3];
     Buttons(screen, buttons);
     for (int i = 0; i < 3; ++i) {

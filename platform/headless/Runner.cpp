@@ -49,7 +49,7 @@ void Usage(FILE* to, const RunnerOptions& extra) {
     std::fprintf(to,
                  "usage: vantrel-headless [options]\n"
                  "  --content DIR    content folder (default ./content)\n"
-                 "  --scene NAME     scene to load (default: game if it exists, else demo)\n"
+                 "  --scene NAME     scene to load (default: game with --mission, else menu, game or demo, the first there is)\n"
                  "  --seconds S      run S seconds after the script (default 10 without a script)\n"
                  "  --fps N          frames per second of the simulated clock (default 60)\n"
                  "  --seed N         random seed (default 12345)\n"
@@ -163,7 +163,8 @@ int RunHeadless(int argc, char** argv, Automation& automation) {
     // The run's device services: the saved game, sound, adverts, the rate dialog, addresses opened.
     Services services;
     if (!o.world.content_root.empty()) Content::SetRoot(o.world.content_root);
-    if (o.scene.empty()) o.scene = Content::Exists("scenes/game.json") ? "game" : "demo";
+    // What the game starts in: the menu, or the first of the game and the demo the content has.
+    if (o.scene.empty()) o.scene = RunnerOptions::StartScene(o.extra);
     std::string prefs = o.prefs.empty() ? PlayerPrefs::DefaultPath() : o.prefs;
     if (!prefs.empty()) PlayerPrefs::Open(prefs);
 

@@ -26,7 +26,9 @@ void Joystick::Follow(glm::vec2 p) {
     if (!frame || !std::isfinite(p.x) || !std::isfinite(p.y)) return;
     UiRect rect = frame->ScreenRect();
     float units = range > 0 ? range : std::min(frame->local.size().x, frame->local.size().y) * 0.5f;
-    glm::vec2 reach = glm::abs(frame->scale) * units;
+    // A more sensitive stick reaches full deflection with a shorter drag.
+    float gain = std::isfinite(sensitivity) ? std::clamp(sensitivity, MinSensitivity, MaxSensitivity) : 1.0f;
+    glm::vec2 reach = glm::abs(frame->scale) * (units / gain);
     if (!(reach.x > 0 && reach.y > 0)) return;
     glm::vec2 v = (p - rect.center()) / reach;
     float length = std::hypot(v.x, v.y);
@@ -34,7 +36,7 @@ void Joystick::Follow(glm::vec2 p) {
         v /= length;
         length = 1;
     }
-    if (RectTransform* knob = handle.get()) knob->anchored_position = v * units;
+    if (RectTransform* knob = handle.get()) knob->anchored_position = v * (units / gain);
     float dz = std::isfinite(dead_zone) ? std::clamp(dead_zone, 0.0f, 1.0f) : 0.0f;
     value_ = length <= dz || dz >= 1 ? glm::vec2(0.0f) : v / length * ((length - dz) / (1 - dz));
     Input::SetAxis(horizontal_axis, value_.x);

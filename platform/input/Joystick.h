@@ -22,6 +22,9 @@ public:
     float dead_zone = 0.1f;
     std::string horizontal_axis = "Horizontal";
     std::string vertical_axis = "Vertical";
+    // The player's setting for every stick: the range is divided by it (kept within the bounds below).
+    static inline float sensitivity = 1.0f;
+    static constexpr float MinSensitivity = 0.5f, MaxSensitivity = 2.0f;
     // Moved within the range by the finger; back to the centre on release.
     Ref<RectTransform> handle;
 

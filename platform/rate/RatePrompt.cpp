@@ -1,6 +1,7 @@
 #include "platform/rate/RatePrompt.h"
 
 #include <charconv>
+#include <cctype>
 #include <chrono>
 #include <string>
 
@@ -64,8 +65,7 @@ void Answer(uint64_t serial, RateChoice choice) {
         case RateChoice::Rate: {
             PlayerPrefs::SetString(RatePrompt::PrefsKey, "rated");
             std::string url = Settings::GetString(Settings::StoreUrl);
-            if (size_t at = url.find("{0}"); at != std::string::npos)
-                url.replace(at, 3, Application::identifier());
+            if (size_t at = url.find("{0}"); at != std::string::npos) url.replace(at, 3, RatePrompt::Package());
             if (url.empty())
                 Log::Warning(
                     Str("rate prompt: no store address in the settings ('", Settings::StoreUrl, "')"));
@@ -83,7 +83,32 @@ void Answer(uint64_t serial, RateChoice choice) {
     PlayerPrefs::Save();
 }
 
+// A store package name: letters, digits, '_' and '.', so it goes into the store address as it stands.
+bool IsPackageName(const std::string& name) {
+    if (name.empty() || name.size() > 255) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '.') return false;
+    return true;
+}
+
 }  // namespace
+
+std::string RatePrompt::Package() {
+    std::string package = Settings::GetString("rate.android_package");
+    if (package.empty()) return Application::identifier();
+    if (IsPackageName(package)) return package;
+    Log::Warning(Str("rate prompt: 'rate.android_package' is not a package name ('", package,
+                     "'); rating the app identifier"));
+    return Application::identifier();
+}
+
+std::string RatePrompt::IosIdentifier() {
+    return Settings::GetString("rate.ios_identifier");
+}
+
+std::string RatePrompt::ContactEmail() {
+    return Settings::GetString("rate.contact_email");
+}
 
 bool RatePrompt::Show() {
     State& s = S();
@@ -91,6 +116,7 @@ bool RatePrompt::Show() {
     uint64_t serial = ++s.serial;
     s.open = serial;
     ++s.offers;
+    s.dialog->contact_email = ContactEmail();
     s.dialog->Present([serial](RateChoice choice) { Answer(serial, choice); });
     return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/rate/RateDialog.h"
@@ -13,8 +14,14 @@ namespace vantrel {
 class RatePrompt {
 public:
     // Puts the dialog up when the record allows; returns whether it did. "Rate" opens the store page (the
-    // settings' "links.store", "{0}" standing for the app identifier).
+    // settings' "links.store", "{0}" standing for the package the prompt rates).
     static bool Show();
+    // The prompt's own settings record ("rate" in the settings): the store package it rates
+    // ("android_package", the app identifier when unset or not a package name), the iOS store id
+    // ("ios_identifier", carried for an iOS build) and the contact address the dialog shows ("contact_email").
+    static std::string Package();
+    static std::string IosIdentifier();
+    static std::string ContactEmail();
     // Dialogs put up in this run.
     static int Offers();
     // A HeadlessRateDialog answering "later" until another is set.

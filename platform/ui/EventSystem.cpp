@@ -106,6 +106,12 @@ bool Aim(GameObject& widget, glm::vec2& point) {
         return false;
     }
     point = UiLayout::FrameOf(widget)->ScreenRect().center();
+    // A finger cannot reach what lies beyond the screen's edge (a page scrolled out of view).
+    glm::vec2 screen = EventSystem::ScreenSize();
+    if (!(point.x >= 0 && point.y >= 0 && point.x <= screen.x && point.y <= screen.y)) {
+        if (logged) Log::Info(Str("UI: ", widget.Path(), " is off the screen"));
+        return false;
+    }
     GameObject* hit = EventSystem::Raycast(point);
     GameObject* reached = hit ? PressObject(hit) : nullptr;
     if (reached != target) {

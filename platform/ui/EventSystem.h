@@ -5,7 +5,7 @@
 // on the same object. Screen points are pixels, origin bottom left, +Y up.
 //
 // Scripts press widgets by object: the tap lands on the middle of the widget's rectangle and counts only when
-// it would reach that widget (hidden, covered or zero-sized widgets do nothing). Every call returns whether
+// it would reach that widget (hidden, covered, off-screen or zero-sized widgets do nothing). Every call returns whether
 // anything reacted. Placing an EventSystem component in a scene marks that it takes pointer input; the
 // dispatch itself works without one.
 #include <glm/vec2.hpp>

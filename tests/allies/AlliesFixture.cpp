@@ -29,6 +29,7 @@ void AlliesFixture::Save(const SavedHerd& herd) {
 
 void AlliesFixture::StartGame(int mission) {
     StaticData::MissionLevel = mission;
+    TutorialDone();
     ASSERT_TRUE(world->LoadScene("game"));
     ASSERT_TRUE(MainConroller::Instance && MainConroller::Instance->ally_controller);
     roster = MainConroller::Instance->ally_controller;

@@ -13,6 +13,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/system/Application.h"
 #include "tests/allies/AlliesFixture.h"
 
@@ -353,7 +355,10 @@ TEST_F(AllyRoster, TheDeveloperOperationsWriteTheStoreOnlyAndClearDataForgetsThe
     EXPECT_EQ(PlayerPrefs::GetInt("AllyCount"), 0);
     EXPECT_EQ(PlayerPrefs::GetInt("ChildCount"), 0);
     EXPECT_EQ(PlayerPrefs::GetInt("PlayerLevel"), 1);
+    // It leaves for the menu; the next game has no herd.
     world->RunFrames(2);
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "menu");
+    StartGame(0);
     ASSERT_TRUE(MainConroller::Instance);
     roster = MainConroller::Instance->ally_controller;
     EXPECT_TRUE(Tamed().empty());

@@ -37,9 +37,10 @@ protected:
 
     // The dumps of one run of the runner on the saved game in `dir`.
     std::vector<json> Run(int mission, const std::string& script) {
-        std::ofstream(dir / "script.txt") << script;
+        // The game scene, past the tutorial a player would skip.
+        std::ofstream(dir / "script.txt") << "press TutorialSkip\n" << script;
         const std::string cmd = std::string(VANTREL_HEADLESS_BIN) + " --content " VANTREL_SOURCE_DIR
-                                "/content --mission " + std::to_string(mission) + " --prefs " +
+                                "/content --scene game --mission " + std::to_string(mission) + " --prefs " +
                                 (dir / "save.sqlite").string() + " --script " + (dir / "script.txt").string() +
                                 " --seconds 0 --dump " + (dir / "dump.jsonl").string() + " 2>" +
                                 (dir / "err.txt").string();

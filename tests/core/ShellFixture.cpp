@@ -4,6 +4,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/content/Content.h"
 #include "platform/content/SceneBuilder.h"
+#include "platform/prefs/PlayerPrefs.h"
 
 namespace vantrel {
 
@@ -35,6 +36,17 @@ void ShellFixture::NewWorld(WorldOptions options) {
 void ShellFixture::Load(std::string_view scene_text) {
     ASSERT_TRUE(SceneBuilder::LoadSceneText(world->engine().activeScene(), scene_text, "shell test"));
     world->engine().FlushDestroyed();
+}
+
+void ShellFixture::TutorialDone() {
+    // A first start's saved game, but for the tutorial's flag.
+    if (!PlayerPrefs::HasKey("GoldCurrent")) {
+        for (const char* key : {"GoldCurrent", "GoldTotal", "ChildCount", "AllyCount"}) PlayerPrefs::SetInt(key, 0);
+        for (const char* key : {"PlayerLevel", "HigestLevel", "HealthLevel", "EnergyLevel", "HungerLevel",
+                                "WaterLevel"})
+            PlayerPrefs::SetInt(key, 1);
+    }
+    PlayerPrefs::SetInt("TutorialCompleted", 1);
 }
 
 std::vector<std::string> ShellFixture::Started() {

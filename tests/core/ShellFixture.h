@@ -23,6 +23,8 @@ protected:
     void NewWorld(WorldOptions options = {});
     // Loads scene text into the world's active scene; fails the test on a load error.
     void Load(std::string_view scene_text);
+    // Makes the save one of a player who has been through the tutorial, so the game scene starts in play.
+    static void TutorialDone();
     // Clip names started since the previous call.
     static std::vector<std::string> Started();
 

@@ -26,6 +26,7 @@ protected:
     void LoadGame(bool development) {
         Application::OverrideDevelopmentBuild(development);
         Log::Capture cap;
+        TutorialDone();
         ASSERT_TRUE(world->LoadScene("game"));
         world->RunFrames(3);
         for (const LogLine& line : cap.lines())
@@ -67,7 +68,8 @@ TEST_F(GameSceneTest, DebugPanelButtonsChangeProgressAndTheDumpShowsIt) {
     EXPECT_EQ(Started(), std::vector<std::string>{"BtnDown"});
     ASSERT_TRUE(Press("GetLvl"));
     EXPECT_EQ(StaticData::PlayerLevel, 3);
-    for (const char* idle : {"Win", "RefreshPlayer"}) EXPECT_TRUE(Press(idle)) << idle;
+    // The win screen covers the panel, so it goes last.
+    for (const char* idle : {"RefreshPlayer", "Win"}) EXPECT_TRUE(Press(idle)) << idle;
 
     Json dump = Dump();
     const Json& progress = dump["progress"];
@@ -76,7 +78,7 @@ TEST_F(GameSceneTest, DebugPanelButtonsChangeProgressAndTheDumpShowsIt) {
     EXPECT_EQ(progress["PlayerLevel"], 3);
     EXPECT_EQ(progress["HigestLevel"], 1);
     EXPECT_EQ(progress["MissionLevel"], 1);
-    EXPECT_EQ(progress["TutorialCompleted"], false);
+    EXPECT_EQ(progress["TutorialCompleted"], true) << "the save went through the tutorial";
     EXPECT_EQ(progress["StatLevels"], Json({{"health", 1}, {"energy", 1}, {"hunger", 1}, {"water", 1}}));
     EXPECT_EQ(progress["AllyCount"], 0);
     EXPECT_EQ(progress["ChildCount"], 0);

@@ -37,6 +37,7 @@ protected:
         ShellFixture::SetUp();
         // Survival: the campaign's missions bring their own objects and zones.
         StaticData::MissionLevel = 0;
+        TutorialDone();
         ASSERT_TRUE(world->LoadScene("game"));
         world->RunFrames(2);
         ASSERT_TRUE(PlayerController::Instance);

@@ -280,6 +280,7 @@ class ShippedGroundTest : public ShellFixture {};
 
 TEST_F(ShippedGroundTest, AMinuteInTheWorldLeavesEveryCreatureOnDryGround) {
     Log::Capture cap;
+    TutorialDone();
     ASSERT_TRUE(world->LoadScene("game"));
     world->RunFrames(2);
     ASSERT_TRUE(BotController::Instance);

@@ -44,6 +44,7 @@ protected:
 
 TEST_F(ShippedCreaturesTest, EveryKindOfEveryGroundIsAWholeCreature) {
     Log::Capture cap;
+    TutorialDone();
     ASSERT_TRUE(world->LoadScene("game"));
     world->RunFrames(2);
     ASSERT_TRUE(BotController::Instance);

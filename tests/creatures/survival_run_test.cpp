@@ -22,6 +22,8 @@ using nlohmann::json;
 // panel's refill. A dump every 10 s.
 std::string SurvivalScript(double seconds) {
     std::ostringstream s;
+    // A fresh save starts with the tutorial, which a player skips.
+    s << "press TutorialSkip\n";
     s << "axis Horizontal 1\nwait 0.4\naxis Horizontal 0\naxis Vertical 1\nwait 6\n";
     for (double t = 6.4; t < seconds; t += 30) {
         for (int leg = 0; leg < 3; ++leg) {

@@ -138,6 +138,7 @@ void CampaignFixture::TearDownTestSuite() {
 void CampaignFixture::Play(int mission) {
     StaticData::MissionLevel = mission;
     NewWorld(WorldOptions{.content_root = root});
+    TutorialDone();
     ASSERT_TRUE(world->LoadScene("game"));
     world->RunFrames(3);
 }

@@ -132,6 +132,8 @@ TEST_F(Campaign, ReachOnMissionTwoHasATenUnitZoneAndCompletesOnEntry) {
     MovePlayer({36, 2, 40});
     EXPECT_EQ(TaskDump()["completed"], 1);
     EXPECT_TRUE(Missions().correct_zone);
+    // The win screen holds the game; the follow routine runs on game time.
+    MainConroller::Instance->Play(true);
     world->RunSeconds(1.1);
     EXPECT_EQ(TaskDump()["arrow"], false) << "the follow routine hides the arrow inside the zone";
 }
@@ -168,6 +170,8 @@ TEST_F(Campaign, BringCompletesOnEveryEntryButPaysOnce) {
     int gold = StaticData::GoldCurrent;
     MovePlayer({30, 2, -15});
     EXPECT_EQ(TaskDump()["completed"], 1);
+    // The win screen holds the game, and with it the physics that sees the entries.
+    MainConroller::Instance->Play(true);
     MovePlayer({0, 2, 0});
     MovePlayer({30, 2, -15});
     EXPECT_EQ(TaskDump()["completed"], 2);

@@ -453,7 +453,7 @@ TEST_F(AnimatorTest, SceneContentNamesControllersAndAMissingOneIsReportedOnce) {
     Animator* bad = GameObject::Find("bad")->GetComponent<Animator>();
     EXPECT_EQ(StateOf(*good), "Stand");
     EXPECT_NEAR(good->GetCurrentStateInfo().normalized_time, 0.5f, 0.05f);
-    EXPECT_EQ(SceneBuilder::FieldsJson(*good), R"({"controller":"walker","keep_state_on_disable":false,"speed":2.0})");
+    EXPECT_EQ(SceneBuilder::FieldsJson(*good), R"({"controller":"walker","keep_state_on_disable":false,"speed":2.0,"unscaled_time":false})");
     cap.Clear();
     bad->SetBool("Any", true);
     bad->Play("Any");

@@ -109,7 +109,7 @@ TEST_F(DesktopGame, DrawsTheDemoSceneIntoAScreenshotWithoutAScreen) {
 // runner is: walking and turning, biting, flying up with a fireball and gliding down.
 TEST_F(DesktopGame, ThirtySecondsOfSurvivalPlayEndCleanlyWithAScreenshot) {
     std::ostringstream script;
-    script << "axis Horizontal 1\nwait 0.4\naxis Horizontal 0\naxis Vertical 1\nwait 4\n";
+    script << "press TutorialSkip\naxis Horizontal 1\nwait 0.4\naxis Horizontal 0\naxis Vertical 1\nwait 4\n";
     for (int leg = 0; leg < 3; ++leg) {
         for (int k = 0; k < 3; ++k) script << "press Attack\nwait 1\n";
         script << "slider HeightSlider 0.95\nwait 2\npress Fireball\nslider HeightSlider 0.5\nwait 2\n"

@@ -98,6 +98,37 @@ TEST_F(RatePromptTest, RatingOpensTheStorePageAndEndsTheQuestion) {
     EXPECT_TRUE(Application::OpenedUrls().empty()) << "the new run opened nothing";
 }
 
+// The prompt's own settings record names the package it rates and the address the dialog shows; a package that
+// is not a package name never reaches the store address.
+TEST_F(RatePromptTest, ItsSettingsRecordNamesThePackageRatedAndTheContactShown) {
+    struct Case {
+        const char* package;
+        const char* opened;
+        int warnings;
+    } cases[] = {
+        {"com.example.other", "market://details?id=com.example.other", 0},
+        {"", "market://details?id=com.example.game", 0},
+        {"com.example.game&evil=1", "market://details?id=com.example.game", 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Settings::LoadText(Str(R"({"app_identifier": "com.example.game",
+            "links": {"store": "market://details?id={0}"},
+            "rate": {"android_package": ")", c.package, R"(", "contact_email": "help@example.org"}})")));
+        PlayerPrefs::DeleteAll();
+        Application::ClearOpenedUrls();
+        auto held = std::make_unique<HeldDialog>();
+        HeldDialog& dialog = *held;
+        RatePrompt::SetDialog(std::move(held));
+        Log::Capture log(LogLevel::Warning);
+        ASSERT_TRUE(RatePrompt::Show()) << c.package;
+        EXPECT_EQ(dialog.contact_email, "help@example.org");
+        ASSERT_TRUE(dialog.pending);
+        dialog.pending(RateChoice::Rate);
+        EXPECT_EQ(Application::OpenedUrls(), std::vector<std::string>{c.opened}) << c.package;
+        EXPECT_EQ(log.Count(LogLevel::Warning), c.warnings) << c.package;
+    }
+}
+
 TEST_F(RatePromptTest, OneQuestionAtATimeAndOneAnswerPerQuestion) {
     auto dialog = std::make_unique<HeldDialog>();
     HeldDialog& held = *dialog;

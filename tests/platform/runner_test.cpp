@@ -149,8 +149,9 @@ TEST_F(RunnerTest, WaitsTooLongToStepAreRefused) {
 }
 
 TEST_F(RunnerTest, TheHudsControlsLieOnTheScreenItIsToldOf) {
-    RunResult r = Run("wait 0.2\n", "--content " VANTREL_SOURCE_DIR "/content --scene game --release"
-                                     " --width 720 --height 1280 --safe-area 0,60,0,30");
+    RunResult r = Run("press TutorialSkip\nwait 0.2\n",
+                      "--content " VANTREL_SOURCE_DIR "/content --scene game --release"
+                      " --width 720 --height 1280 --safe-area 0,60,0,30");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     ASSERT_FALSE(r.dumps.empty());
     const nlohmann::json& controls = r.dumps.back()["hud"]["controls"];

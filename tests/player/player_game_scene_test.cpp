@@ -36,6 +36,7 @@ class PlayerGameScene : public ShellFixture {};
 TEST_F(PlayerGameScene, TheVantrelLoadsCleanlyWithItsHud) {
     Application::OverrideDevelopmentBuild(false);
     Log::Capture cap;
+    TutorialDone();
     ASSERT_TRUE(world->LoadScene("game"));
     world->RunSeconds(1);
     for (const LogLine& line : cap.lines())
@@ -65,6 +66,7 @@ TEST_F(PlayerGameScene, TheVantrelLoadsCleanlyWithItsHud) {
 }
 
 TEST_F(PlayerGameScene, TheControllerSetsTheVantrelUpOnceAsTheSceneBoots) {
+    TutorialDone();
     ASSERT_TRUE(world->LoadScene("game"));
     ASSERT_TRUE(MainConroller::Instance && MainConroller::Instance->player);
     PlayerController& p = *MainConroller::Instance->player;
@@ -81,6 +83,7 @@ TEST_F(PlayerGameScene, TheControllerSetsTheVantrelUpOnceAsTheSceneBoots) {
 }
 
 TEST_F(PlayerGameScene, TheTouchControlsHideAsOneWithThePause) {
+    TutorialDone();
     ASSERT_TRUE(world->LoadScene("game"));
     world->RunFrames(2);
     MainConroller& c = *MainConroller::Instance;
@@ -103,6 +106,7 @@ TEST_F(PlayerGameScene, TheTouchControlsHideAsOneWithThePause) {
 }
 
 TEST_F(PlayerGameScene, TheCameraFollowsTheVantrelAndFloatingTextsTurnToIt) {
+    TutorialDone();
     ASSERT_TRUE(world->LoadScene("game"));
     world->RunFrames(2);
     PlayerController& p = *PlayerController::Instance;
@@ -126,6 +130,7 @@ TEST_F(PlayerGameScene, TheCameraFollowsTheVantrelAndFloatingTextsTurnToIt) {
 
 TEST_F(PlayerGameScene, TheVantrelsLookFollowsWhatItDoesAndItsDeathPlaysThroughThePause) {
     Application::OverrideDevelopmentBuild(false);
+    TutorialDone();
     ASSERT_TRUE(world->LoadScene("game"));
     world->RunSeconds(1);
     PlayerController& p = *PlayerController::Instance;
@@ -166,6 +171,7 @@ TEST_F(PlayerGameScene, TheVantrelsLookFollowsWhatItDoesAndItsDeathPlaysThroughT
 
 TEST_F(PlayerGameScene, TheDebugRefillFillsEveryNeedThroughTheStats) {
     Application::OverrideDevelopmentBuild(true);
+    TutorialDone();
     ASSERT_TRUE(world->LoadScene("game"));
     world->RunFrames(2);
     PlayerController& p = *PlayerController::Instance;
@@ -212,6 +218,8 @@ RunResult RunGame(const std::string& script) {
 
 TEST(PlayerScript, WalksTurnsFliesJumpsAndEatsThroughTheHud) {
     RunResult r = RunGame(
+        // A fresh save starts with the tutorial, which a player skips.
+        "press TutorialSkip\n"
         "wait 1\n"
         // Walk up to the apple ahead and eat it.
         "axis Vertical 1\nwait 0.9\naxis Vertical 0\nwait 0.1\ndump\n"
