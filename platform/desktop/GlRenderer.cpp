@@ -8,7 +8,9 @@ namespace vantrel {
 GlRenderer::GlRenderer() : scene_(batch_, meshes_, textures_, fonts_), ui_(batch_, textures_, fonts_) {}
 
 bool GlRenderer::Init() {
-    return batch_.Init() && textures_.Init() && fonts_.Init() && scene_.Init();
+    if (!batch_.Init() || !textures_.Init() || !fonts_.Init() || !scene_.Init()) return false;
+    batch_.SetPlainTexture(textures_.White());
+    return true;
 }
 
 void GlRenderer::Render(glm::ivec2 size) {

@@ -99,20 +99,24 @@ void main() {
 }
 )";
 
-// Textured, coloured triangles: the UI, text, sprites and particles. u_mode 0 samples colour, 1 samples a
-// glyph's coverage, 2 draws a soft round spot from the texture coordinates.
+// Textured, coloured triangles: the UI, text, sprites and particles. The mode of each vertex: 0 samples
+// colour, 1 samples a glyph's coverage, 2 draws a soft round spot from the texture coordinates, 3 is the
+// vertex colour alone.
 inline constexpr const char* SpriteVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_mode;
 uniform mat4 u_matrix;
 out vec2 v_uv;
-out vec4 v_color;
+out lowp vec4 v_color;
 out vec3 v_world;
+flat out mediump int v_mode;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
     v_world = a_position;
+    v_mode = int(a_mode + 0.5);
     gl_Position = u_matrix * vec4(a_position, 1.0);
 }
 )";
@@ -120,21 +124,23 @@ void main() {
 inline constexpr const char* SpriteFragment = R"(#version 300 es
 precision highp float;
 in vec2 v_uv;
-in vec4 v_color;
+in lowp vec4 v_color;
 in vec3 v_world;
+flat in mediump int v_mode;
 uniform sampler2D u_texture;
-uniform int u_mode;
 uniform vec3 u_camera;
 uniform vec4 u_fog;
 uniform vec3 u_fog_color;
 out vec4 o_color;
 void main() {
     vec4 c;
-    if (u_mode == 1) {
+    if (v_mode == 1) {
         c = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).r);
-    } else if (u_mode == 2) {
+    } else if (v_mode == 2) {
         float r = length(v_uv * 2.0 - 1.0);
         c = vec4(v_color.rgb, v_color.a * (1.0 - smoothstep(0.2, 1.0, r)));
+    } else if (v_mode == 3) {
+        c = v_color;
     } else {
         c = texture(u_texture, v_uv) * v_color;
     }
