@@ -41,6 +41,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/system/Application.h"
 #include "platform/system/Services.h"
+#include "platform/system/Settings.h"
 #include "platform/system/ProcessUrlOpener.h"
 #include "platform/time/Time.h"
 #include "platform/ui/EventSystem.h"
@@ -131,6 +132,8 @@ int DesktopApp::Run() {
             SDL_Quit();
             return 1;
         }
+        renderer.SetRenderScale(float(options_.render_scale ? *options_.render_scale
+                                                            : Settings::GetNumber("render.scale", 1.0)));
 
         // The device's services, for the window's life; the engine, the input and the overlays go first.
         Services services;

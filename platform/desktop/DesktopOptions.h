@@ -39,6 +39,8 @@ struct DesktopOptions {
     int record_every = 5;
     // Safe-area insets in pixels (left, top, right, bottom), as a phone with a notch would report them.
     std::optional<std::array<float, 4>> safe_area;
+    // The world drawn at this fraction of the screen and scaled up; unset: the settings' render.scale.
+    std::optional<double> render_scale;
     // Options the game adds to the runner (--mission N), with their values, applied before the scene loads.
     std::vector<std::pair<const RunnerOption*, std::string>> extra;
     bool help = false;
