@@ -34,6 +34,18 @@ if [ -n "${VANTREL_AUTHOR_BIN:-}" ]; then
 else
   echo "check_generated: VANTREL_AUTHOR_BIN is not set: the campaign is not rerun" >&2
 fi
+# The game lists no folder at run time: a folder it walks has an index.txt, which must name exactly the files
+# the folder holds (a file added by hand and left out of its generator's index would never load).
+while IFS= read -r -d '' index; do
+  folder=$(dirname "$index")
+  if ! diff <(find "$folder" -maxdepth 1 -type f ! -name index.txt -printf '%f\n' | LC_ALL=C sort) \
+            <(LC_ALL=C sort "$index") >"$tmp/index-diff"; then
+    sed "s#^<#< in ${folder#content/}/ but not in its index:#; s#^>#> in ${folder#content/}/index.txt but not in the folder:#" \
+      "$tmp/index-diff" | grep '^[<>]' >&2
+    echo "check_generated: ${folder#content/}/index.txt does not list the folder's files; rerun its generator" >&2
+    exit 1
+  fi
+done < <(find content -name index.txt -print0)
 if ! diff -r -q content "$out" >"$tmp/diff"; then
   sed "s#$out#(generated)#g" "$tmp/diff" >&2
   echo "check_generated: the committed content differs from what its generators write; rerun them" >&2

@@ -2,7 +2,8 @@
 """Generates every sound clip of the game into content/sound/ as 16-bit mono WAV files at 22050 Hz.
 
 Run from anywhere: python3 tools/make_sounds.py [--out DIR] [--only NAME ...]. The output is committed, so the
-game only reads data; noise comes from fixed seeds, so every run writes the same bytes.
+game only reads data; noise comes from fixed seeds, so every run writes the same bytes. It also writes
+index.txt, the list of every clip the game loads from the folder.
 
 The game plays one-shots at volume 1 and the vantrel's two motion loops at 0.6 and 0.5, so the levels below
 are set on that footing: interface sounds quietest, creature calls and impacts loudest, loops under both.
@@ -581,6 +582,9 @@ def main():
         print(f"{name:22s} {len(samples) / RATE:5.2f} s  peak {peak(samples):.2f}  "
               f"loud {loudness(samples):.3f}  {size // 1024} KB")
     print(f"total {total // 1024} KB")
+    # The game never lists a folder (a phone's package cannot be listed): it loads the clips this index names.
+    with open(os.path.join(args.out, "index.txt"), "w", newline="\n") as index:
+        index.writelines(f"{name}.wav\n" for name in sorted(SOUNDS))
 
 
 if __name__ == "__main__":

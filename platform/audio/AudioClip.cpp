@@ -64,10 +64,14 @@ std::shared_ptr<const AudioClip> AudioClip::LoadAsset(std::string_view name) {
 std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> AudioClip::LoadAll(
     std::string_view folder) {
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips;
+    // The folder's index names its clips: a phone's package cannot be listed.
     for (const std::string& file : Content::List(folder, ".wav")) {
         std::string name = file.substr(0, file.size() - 4);
-        if (auto clip = LoadFile(name, Str(folder, "/", file)))
+        const std::string relative = Str(folder, "/", file);
+        if (auto clip = LoadFile(name, relative))
             clips.emplace(std::move(name), std::move(clip));
+        else if (!Content::Exists(relative))
+            Log::Error(Str(Content::PathOf(relative), ": listed in the folder's index but missing"));
     }
     return clips;
 }

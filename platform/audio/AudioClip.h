@@ -21,8 +21,8 @@ public:
                                                     std::string_view label);
     // content/sound/NAME.wav, shared while anyone holds it. Null for a missing file (the caller reports it).
     static std::shared_ptr<const AudioClip> LoadAsset(std::string_view name);
-    // Every .wav directly in a content folder, keyed by file name without the extension. Unusable files are
-    // logged and left out.
+    // Every .wav that a content folder's index names, keyed by file name without the extension. Unusable or
+    // missing files are logged and left out.
     static std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> LoadAll(
         std::string_view folder);
 

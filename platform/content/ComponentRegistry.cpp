@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/base/Log.h"
 #include "platform/scene/Transform.h"
 
 namespace vantrel {
@@ -21,7 +22,7 @@ bool ComponentRegistry::Add(std::string name, std::type_index type,
                             std::function<std::unique_ptr<Component>()> create) {
     Tables& t = tables();
     if (t.by_name.count(name)) {
-        std::fprintf(stderr, "vantrel: component type %s registered twice\n", name.c_str());
+        Log::Error(Str("vantrel: component type ", name, " registered twice"));
         return false;
     }
     auto entry = std::make_unique<ComponentType>(ComponentType{name, type, std::move(create)});

@@ -41,8 +41,8 @@
 #include "platform/scene/Scene.h"
 #include "platform/system/Application.h"
 #include "platform/system/Services.h"
+#include "platform/system/SdlUrlOpener.h"
 #include "platform/system/Settings.h"
-#include "platform/system/ProcessUrlOpener.h"
 #include "platform/time/Time.h"
 #include "platform/ui/EventSystem.h"
 
@@ -86,6 +86,8 @@ void ChooseContent(const std::string& given) {
         Content::SetRoot(given);
         return;
     }
+    // A phone reads the content packed in the app, where Content's default already points.
+    if (Content::CurrentBackend() == Content::Backend::RWops && Content::Root().empty()) return;
     if (std::getenv("VANTREL_CONTENT") || std::filesystem::is_directory("content/scenes")) return;
     if (char* base = SDL_GetBasePath()) {
         std::filesystem::path dir(base);
@@ -139,9 +141,9 @@ int DesktopApp::Run() {
         Services services;
         Random::InitState(options_.seed ? *options_.seed : std::random_device{}());
         if (options_.dev) Application::OverrideDevelopmentBuild(true);
-        Application::SetUrlOpener(std::make_unique<ProcessUrlOpener>());
+        Application::SetUrlOpener(std::make_unique<SdlUrlOpener>());
         std::string prefs = options_.prefs.empty() ? PlayerPrefs::DefaultPath() : options_.prefs;
-        if (!prefs.empty()) PlayerPrefs::Open(prefs);
+        PlayerPrefs::Open(prefs);
         if (auto al = OpenAlBackend::Open()) Audio::SetBackend(std::move(al));
 
         auto engine = std::make_unique<Engine>(services);

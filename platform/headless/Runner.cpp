@@ -166,7 +166,7 @@ int RunHeadless(int argc, char** argv, Automation& automation) {
     // What the game starts in: the menu, or the first of the game and the demo the content has.
     if (o.scene.empty()) o.scene = RunnerOptions::StartScene(o.extra);
     std::string prefs = o.prefs.empty() ? PlayerPrefs::DefaultPath() : o.prefs;
-    if (!prefs.empty()) PlayerPrefs::Open(prefs);
+    PlayerPrefs::Open(prefs);
 
     int result = 0;
     {

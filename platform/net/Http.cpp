@@ -2,6 +2,7 @@
 
 #include "platform/base/ImageCheck.h"
 #include "platform/base/Log.h"
+#include "platform/net/CaBundle.h"
 #include "platform/scene/Engine.h"
 #include "platform/system/Services.h"
 
@@ -103,6 +104,7 @@ private:
         std::string url;
         HttpOptions opts;
         bool image = false;
+        std::shared_ptr<const CaBundle> ca;
         CURL* easy = nullptr;
         char curl_error[CURL_ERROR_SIZE] = {};
         bool too_large = false;
@@ -154,6 +156,7 @@ std::shared_ptr<HttpRequest> HttpService::Start(std::string url, const HttpOptio
     t->url = std::move(url);
     t->opts = opts;
     t->image = image;
+    t->ca = CaBundle::Current();
     ++pending_;
 
     if (!IsFetchable(t->url)) {
@@ -211,6 +214,7 @@ bool HttpService::Begin(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.curl_error);
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    t.ca->ApplyTo(e);
     if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
         curl_easy_cleanup(e);
         t.easy = nullptr;

@@ -7,6 +7,8 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include "platform/base/AlignedAlloc.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #define VANTREL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
@@ -63,13 +65,13 @@ void* Allocate(size_t size, int alignment) {
                 return block;
             }
         }
-        auto* base = static_cast<char*>(std::aligned_alloc(Granule, (size_class + 1) * Granule));
+        auto* base = static_cast<char*>(AlignedAlloc(Granule, (size_class + 1) * Granule));
         if (!base) std::abort();
         *reinterpret_cast<Header*>(base) = {uint32_t(size_class), Magic, 0};
         return base + Granule;
     }
     const size_t total = (align + size + align - 1) / align * align;
-    auto* base = static_cast<char*>(std::aligned_alloc(align, total));
+    auto* base = static_cast<char*>(AlignedAlloc(align, total));
     if (!base) std::abort();
     *reinterpret_cast<Header*>(base + align - Granule) = {0, Magic, align};
     return base + align;

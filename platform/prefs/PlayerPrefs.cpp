@@ -1,5 +1,8 @@
 #include "platform/prefs/PlayerPrefs.h"
 
+#include <SDL_filesystem.h>
+#include <SDL_error.h>
+#include <SDL_stdinc.h>
 #include <sqlite3.h>
 
 #include <climits>
@@ -71,6 +74,8 @@ struct Store : Service {
     Connection connection;
     // The file was loaded but cannot be written (read-only file or folder, full disk): every Save tries again.
     bool unsaved = false;
+    // Open was asked for a file and could not use one: the session runs in memory and the player is told.
+    bool open_failed = false;
 };
 
 Store& State() {
@@ -431,13 +436,13 @@ bool PlayerPrefs::Save() {
     return true;
 }
 
-bool PlayerPrefs::Open(const std::string& path) {
-    Close();
+// Open's work once the store is empty: true when the store is backed by the file.
+static bool OpenStore(const std::string& path) {
+    const char* in_memory = "; progress is kept in memory only this session";
     if (path.empty()) {
-        Log::Warning("PlayerPrefs: no store file; progress is kept in memory only");
+        Log::Error(Str("PlayerPrefs: no folder for the saved game is known", in_memory));
         return false;
     }
-    const char* in_memory = "; progress is kept in memory only this session";
     std::error_code ec;
     fs::path folder = fs::path(path).parent_path();
     if (!folder.empty() && !fs::is_directory(folder, ec) && !fs::create_directories(folder, ec) && ec) {
@@ -488,6 +493,13 @@ bool PlayerPrefs::Open(const std::string& path) {
     return true;
 }
 
+bool PlayerPrefs::Open(const std::string& path) {
+    Close();
+    const bool opened = OpenStore(path);
+    State().open_failed = !opened;
+    return opened;
+}
+
 void PlayerPrefs::Close() {
     Store& s = State();
     if (s.connection.db) Save();
@@ -497,10 +509,12 @@ void PlayerPrefs::Close() {
     s.cleared = false;
     s.path.clear();
     s.unsaved = false;
+    s.open_failed = false;
 }
 
 bool PlayerPrefs::CannotSave() {
-    return State().unsaved;
+    const Store& s = State();
+    return s.unsaved || s.open_failed;
 }
 
 const std::string& PlayerPrefs::Path() {
@@ -508,12 +522,22 @@ const std::string& PlayerPrefs::Path() {
 }
 
 std::string PlayerPrefs::DefaultPath() {
-    // Relative XDG folders are invalid by the XDG rules and are ignored.
-    const char* data_home = std::getenv("XDG_DATA_HOME");
-    if (data_home && data_home[0] == '/') return (fs::path(data_home) / "vantrel" / "prefs.sqlite").string();
-    const char* home = std::getenv("HOME");
-    if (home && home[0]) return (fs::path(home) / ".local" / "share" / "vantrel" / "prefs.sqlite").string();
-    return {};
+    // No organisation folder: on a Linux desktop SDL then answers $XDG_DATA_HOME/vantrel/ or
+    // ~/.local/share/vantrel/, the folder saved games have always lived in; a phone answers the app's own
+    // storage.
+    std::unique_ptr<char, decltype(&SDL_free)> folder(SDL_GetPrefPath("", PrefFolderApp), &SDL_free);
+    if (!folder) {
+        Log::Error(Str("PlayerPrefs: the platform names no folder for saved games (", SDL_GetError(), ")"));
+        return {};
+    }
+    fs::path path = fs::path(folder.get()) / "prefs.sqlite";
+    // Only a relative $XDG_DATA_HOME, invalid by the XDG rules, gives a relative folder: the save would move
+    // with the working folder.
+    if (path.is_relative()) {
+        Log::Error(Str("PlayerPrefs: the folder for saved games, ", folder.get(), ", is relative; not using it"));
+        return {};
+    }
+    return path.string();
 }
 
 }  // namespace vantrel

@@ -46,7 +46,9 @@ void Engine::MakeCurrent() {
 
 Engine& Engine::Get() {
     if (!current_) {
-        std::fprintf(stderr, "vantrel: no engine is running\n");
+        // Written even where the log is kept quiet: the process ends here.
+        Log::SetEcho(true);
+        Log::Error("vantrel: no engine is running");
         std::abort();
     }
     return *current_;

@@ -1,6 +1,6 @@
 #pragma once
 // Hands an address that passed the allow-list to the system. Headless runs have none (the address is only
-// recorded); the desktop uses ProcessUrlOpener; a phone would use its intent or URL service.
+// recorded); the desktop and a phone use SdlUrlOpener.
 #include <string>
 
 namespace vantrel {

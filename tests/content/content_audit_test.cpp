@@ -31,6 +31,7 @@
 #include "platform/system/Settings.h"
 #include "platform/ui/Sprite.h"
 #include "tests/core/ShellFixture.h"
+#include "tests/platform/TempContent.h"
 
 namespace vantrel {
 namespace {
@@ -166,7 +167,7 @@ protected:
     static std::set<std::string> ContentSoundNames() {
         std::set<std::string> names;
         for (const char* folder : {"scenes", "templates"}) {
-            for (const std::string& file : Content::List(folder, ".json")) {
+            for (const std::string& file : ContentFolderFiles(folder, ".json")) {
                 auto text = Content::ReadText(Str(folder, "/", file));
                 json root = text ? json::parse(*text, nullptr, false) : json();
                 std::set<std::string> sounders;
@@ -188,7 +189,7 @@ protected:
                 for (const json& child : node) walk(child);
         };
         for (const char* folder : {"scenes", "templates"})
-            for (const std::string& file : Content::List(folder, ".json"))
+            for (const std::string& file : ContentFolderFiles(folder, ".json"))
                 if (auto text = Content::ReadText(Str(folder, "/", file)))
                     walk(json::parse(*text, nullptr, false));
         return names;
@@ -200,6 +201,8 @@ TEST_F(ContentAudit, EveryFileOfEveryKindLoadsWithoutAWarning) {
     for (const Kind& kind : Kinds()) {
         for (const std::string& file : FilesIn(kind.folder)) {
             const std::string where = Str(kind.folder, "/", file);
+            // The folder's list for the game, which reads no folder listing (checked by check_generated.sh).
+            if (file == Content::IndexFile) continue;
             if (!EndsWith(file, kind.extension)) {
                 ADD_FAILURE() << where << ": the game reads only " << kind.extension << " files here";
                 continue;

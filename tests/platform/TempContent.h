@@ -3,6 +3,7 @@
 // content folder is put back when the test ends.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantrel {
 
@@ -21,5 +22,9 @@ private:
     std::string previous_;
     std::string root_;
 };
+
+// The names of the files in a folder of the current content root that end with the extension, sorted, found
+// by listing the folder itself (the game only reads index files; tests that audit every file list the disk).
+std::vector<std::string> ContentFolderFiles(std::string_view folder, std::string_view extension);
 
 }  // namespace vantrel

@@ -464,7 +464,7 @@ TEST_F(AnimatorTest, SceneContentNamesControllersAndAMissingOneIsReportedOnce) {
 TEST_F(AnimatorTest, ShippedControllersLoadWithoutAWarning) {
     std::string previous = Content::Root();
     Content::SetRoot(std::string(VANTREL_SOURCE_DIR) + "/content");
-    for (const std::string& file : Content::List("controllers", ".json")) {
+    for (const std::string& file : ContentFolderFiles("controllers", ".json")) {
         SCOPED_TRACE(file);
         Log::Capture cap;
         auto text = Content::ReadText("controllers/" + file);

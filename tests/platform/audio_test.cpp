@@ -409,19 +409,31 @@ TEST_F(AudioContent, LoadsEveryUsableClipOfAFolderByName) {
     Write("sound/BtnDown.wav", MakeWav({.channels = 2, .rate = 100, .data = Pcm16({1, 2})}));
     Write("sound/broken.wav", Bytes{'R', 'I', 'F', 'F', 0, 0});
     Write("sound/readme.txt", Bytes{'h', 'i'});
+    // The folder is never listed: only what its index names loads, and a name it lists without a file is an
+    // error of its own.
+    Write("sound/unlisted.wav", MakeWav({.rate = 100, .data = Pcm16({1, 2})}));
+    const std::string index = "event.wav\r\nBtnDown.wav\nbroken.wav\nreadme.txt\n\ngone.wav\n../up.wav\n";
+    Write("sound/index.txt", Bytes(index.begin(), index.end()));
     Log::Capture cap;
     auto clips = AudioClip::LoadAll("sound");
     ASSERT_EQ(clips.size(), 2u);
     EXPECT_FLOAT_EQ(clips.at("event")->length(), 0.04f);
     EXPECT_EQ(clips.at("BtnDown")->channels(), 2);
     EXPECT_EQ(clips.at("event")->AssetName(), "event");
-    EXPECT_EQ(cap.Count(LogLevel::Error), 1);
+    EXPECT_EQ(cap.Count(LogLevel::Error), 2);
+    EXPECT_EQ(cap.Count(LogLevel::Warning), 1);
     EXPECT_TRUE(cap.Contains("sound/broken.wav"));
+    EXPECT_TRUE(cap.Contains("sound/gone.wav"));
+    cap.Clear();
+    fs::remove(dir / "sound" / "index.txt");
+    EXPECT_TRUE(AudioClip::LoadAll("sound").empty());
+    EXPECT_TRUE(cap.Contains("sound/index.txt is missing"));
+    cap.Clear();
     // Loading by name shares the clip already loaded; a missing name is left to the caller to report.
     EXPECT_EQ(AudioClip::LoadAsset("event"), clips.at("event"));
     EXPECT_EQ(AudioClip::LoadAsset("missing"), nullptr);
     EXPECT_EQ(AudioClip::LoadAsset("../sound/event"), nullptr);
-    EXPECT_EQ(cap.Count(LogLevel::Error), 1);
+    EXPECT_EQ(cap.Count(LogLevel::Error), 0);
 }
 
 TEST_F(AudioContent, SceneSourcesNameTheirClipAndPlayOnAwake) {

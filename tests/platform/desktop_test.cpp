@@ -33,11 +33,11 @@ struct DesktopRun {
 
 // The real desktop executable, without any screen: SDL's offscreen driver with Mesa's EGL, no sound card.
 // Mesa's EGL driver leaks a little when it is unloaded at exit; that is not ours to report.
-DesktopRun RunDesktop(const fs::path& dir, const std::string& arguments) {
+DesktopRun RunDesktop(const fs::path& dir, const std::string& arguments, const std::string& environment = "") {
 #ifdef VANTREL_DESKTOP_BIN
     fs::path log = dir / "log.txt";
     std::string command =
-        std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 '") +
+        environment + " SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 '" +
         VANTREL_DESKTOP_BIN + "' --content '" + VANTREL_SOURCE_DIR + "/content' --prefs '" +
         (dir / "prefs.sqlite").string() + "' " + arguments + " > '" + log.string() + "' 2>&1";
     int status = std::system(command.c_str());
@@ -45,6 +45,7 @@ DesktopRun RunDesktop(const fs::path& dir, const std::string& arguments) {
 #else
     (void)dir;
     (void)arguments;
+    (void)environment;
     return {-1, "the desktop game is not built"};
 #endif
 }
@@ -116,6 +117,28 @@ TEST_F(DesktopGame, ARenderScaleStillFillsTheScreen) {
     EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
     ASSERT_TRUE(fs::exists(shot)) << run.output;
     EXPECT_GT(CheckPicture(shot, 320, 180), 20u);
+}
+
+// Pictures, fonts, models and sounds read through SDL's file streams, as a phone reads its package, give the
+// very frame the folder gives.
+TEST_F(DesktopGame, TheGameDrawsTheSameFrameFromSdlStreamsAsFromTheFolder) {
+    std::string shots[2];
+    const char* backends[2] = {"folder", "rwops"};
+    for (int i = 0; i < 2; ++i) {
+        fs::path shot = dir / (std::string(backends[i]) + ".png");
+        fs::remove(dir / "prefs.sqlite");
+        DesktopRun run = RunDesktop(dir,
+                                    "--scene game --seed 3 --width 320 --height 180 --frames 15 --screenshot '" +
+                                        shot.string() + "'",
+                                    std::string("VANTREL_CONTENT_BACKEND=") + backends[i]);
+        if (NoGlesContext(run)) GTEST_SKIP() << "no OpenGL ES 3 context on this machine: " << run.output;
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+        ASSERT_TRUE(fs::exists(shot)) << run.output;
+        shots[i] = ReadAll(shot);
+    }
+    EXPECT_GT(CheckPicture(dir / "rwops.png", 320, 180), 20u);
+    EXPECT_TRUE(shots[0] == shots[1]) << "the two backends drew different frames";
 }
 
 // Half a minute of survival in the window from a fresh save, on the fixed clock, driven as the headless

@@ -1,6 +1,7 @@
 #include "platform/net/Http.h"
 
 #include "platform/base/Log.h"
+#include "platform/system/Settings.h"
 #include "tests/platform/TestHttpServer.h"
 
 #include <SDL.h>
@@ -65,6 +66,8 @@ protected:
         // A proxy in the environment must never carry these requests off the machine.
         setenv("no_proxy", "127.0.0.1", 1);
         setenv("NO_PROXY", "127.0.0.1", 1);
+        // Every fetch looks up its certificate bundle in the settings; these have none, and say nothing.
+        Settings::LoadText(R"({"app_identifier": "vantrel-test"})");
         png = Encode(true);
         jpeg = Encode(false);
     }

@@ -124,31 +124,57 @@ TEST(PlayerPrefs, KeysHoldOneTypeAndReadTheDefaultAsTheOther) {
     PlayerPrefs::Close();
 }
 
-TEST(PlayerPrefs, DefaultPathFollowsTheXdgRules) {
+// The platform's preference folder is the very file saved games have always used on the desktop, so a saved
+// game already there keeps loading.
+TEST_F(PlayerPrefsFile, DefaultPathIsTheFolderSavedGamesAlwaysUsed) {
     struct Case {
-        const char* xdg;
-        const char* home;
-        const char* expected;
+        std::optional<std::string> xdg;
+        std::optional<std::string> home;
+        std::string expected;  // empty: no folder is known, with an error line
     };
+    const std::string home = (dir / "home").string(), data = (dir / "data").string();
     const Case cases[] = {
-        {"/data/user", "/home/p", "/data/user/vantrel/prefs.sqlite"},
-        {"relative/dir", "/home/p", "/home/p/.local/share/vantrel/prefs.sqlite"},
-        {nullptr, "/home/p", "/home/p/.local/share/vantrel/prefs.sqlite"},
-        {nullptr, nullptr, ""},
+        {data, home, data + "/vantrel/prefs.sqlite"},
+        {std::nullopt, home, home + "/.local/share/vantrel/prefs.sqlite"},
+        {"relative/dir", home, ""},
+        {std::nullopt, std::nullopt, ""},
     };
     auto saved = [](const char* name) -> std::optional<std::string> {
         const char* value = std::getenv(name);
         return value ? std::optional<std::string>(value) : std::nullopt;
     };
-    auto set = [](const char* name, const char* value) { value ? setenv(name, value, 1) : unsetenv(name); };
-    std::optional<std::string> xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
+    auto set = [](const char* name, const std::optional<std::string>& value) {
+        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+    };
+    const std::optional<std::string> old_xdg = saved("XDG_DATA_HOME"), old_home = saved("HOME");
+    // A relative folder would land in the working folder.
+    const fs::path old_cwd = fs::current_path();
+    fs::current_path(dir);
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdg.value_or("(unset)") + " " + c.home.value_or("(unset)"));
+        if (!c.expected.empty()) {
+            fs::create_directories(fs::path(c.expected).parent_path());
+            ASSERT_TRUE(PlayerPrefs::Open(c.expected));
+            PlayerPrefs::SetInt("HigestLevel", 12);
+            ASSERT_TRUE(PlayerPrefs::Save());
+            PlayerPrefs::Close();
+        }
         set("XDG_DATA_HOME", c.xdg);
         set("HOME", c.home);
-        EXPECT_EQ(PlayerPrefs::DefaultPath(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+        Log::Capture cap;
+        const std::string found = PlayerPrefs::DefaultPath();
+        EXPECT_EQ(found, c.expected);
+        if (c.expected.empty()) {
+            EXPECT_EQ(cap.Count(LogLevel::Error), 1);
+            continue;
+        }
+        EXPECT_TRUE(PlayerPrefs::Open(found));
+        EXPECT_EQ(PlayerPrefs::GetInt("HigestLevel"), 12);
+        PlayerPrefs::Close();
     }
-    set("XDG_DATA_HOME", xdg ? xdg->c_str() : nullptr);
-    set("HOME", home ? home->c_str() : nullptr);
+    fs::current_path(old_cwd);
+    set("XDG_DATA_HOME", old_xdg);
+    set("HOME", old_home);
 }
 
 TEST_F(PlayerPrefsFile, ValuesSurviveReopeningTheFile) {
@@ -396,7 +422,7 @@ TEST_F(PlayerPrefsFile, UnusableLocationFallsBackToMemory) {
         {(dir / "folder" / "prefs.sqlite").string(), LogLevel::Error},
         {(dir / "file" / "prefs.sqlite").string(), LogLevel::Error},
         {(dir / "pipe").string(), LogLevel::Error},
-        {"", LogLevel::Warning},
+        {"", LogLevel::Error},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -406,10 +432,13 @@ TEST_F(PlayerPrefsFile, UnusableLocationFallsBackToMemory) {
         EXPECT_EQ(int(cap.lines().size()), 1);
         EXPECT_TRUE(cap.Contains(c.path));
         EXPECT_TRUE(PlayerPrefs::Path().empty());
+        // Never a silent in-memory game: the game tells the player progress is not kept.
+        EXPECT_TRUE(PlayerPrefs::CannotSave());
         PlayerPrefs::SetInt("gold", 5);
         EXPECT_EQ(PlayerPrefs::GetInt("gold"), 5);
         EXPECT_FALSE(PlayerPrefs::Save());
         PlayerPrefs::Close();
+        EXPECT_FALSE(PlayerPrefs::CannotSave());
     }
     EXPECT_TRUE(fs::is_directory(dir / "folder" / "prefs.sqlite"));
     EXPECT_TRUE(fs::is_empty(dir / "folder" / "prefs.sqlite"));
