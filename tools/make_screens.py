@@ -339,8 +339,15 @@ def menu_scene():
     ], id="loading", active=False)
     settings = settings_panel("menu_settings")
 
-    canvas = obj("Canvas", [{"type": "Canvas", "match_width_or_height": 1, "reference_resolution": [1920, 1080]}], [
+    # The picture fills the whole screen; what a finger presses keeps inside the safe area, at least 1600x1080
+    # units of it so the page buttons never leave a 4:3 screen.
+    background = obj("MenuBackground", [{"type": "Canvas", "match_width_or_height": 1,
+                                         "reference_resolution": [1920, 1080]}], [
         obj("Background", [full(), image("menu_background", raycast=False)]),
+    ])
+    canvas = obj("Canvas", [{"type": "Canvas", "match_width_or_height": 1, "reference_resolution": [1920, 1080],
+                             "scale_mode": "ScaleWithShorterSide", "min_size": [1600, 1080],
+                             "fit_safe_area": True}], [
         label("Title", "Vantrel Simulator", 96, anchor=(0.5, 1), pos=(0, -95), box=(1400, 130)),
         label("Subtitle", "Choose a mission", 40, anchor=(0.5, 1), pos=(0, -175), box=(1000, 60),
               color="#ffe9b0"),
@@ -369,6 +376,7 @@ def menu_scene():
         controller,
         obj("Sounder", [{"type": "Sounder"}], id="sounder"),
         obj("EventSystem", [{"type": "EventSystem"}]),
+        background,
         canvas,
         # The share, privacy and store buttons with the cross-promotion banner, and the adverts, which stay loaded
         # from here into the game.

@@ -326,24 +326,10 @@ class WorldGen:
 
     def drop_specks(self, mask, least):
         """Clears patches of fewer than `least` vertices: a lone slab of crust reads as litter, not as a crag."""
-        V = self.verts
-        seen = [[False] * V for _ in range(V)]
-        for k0 in range(V):
-            for i0 in range(V):
-                if not mask[k0][i0] or seen[k0][i0]:
-                    continue
-                patch, todo = [], [(i0, k0)]
-                seen[k0][i0] = True
-                while todo:
-                    i, k = todo.pop()
-                    patch.append((i, k))
-                    for ii, kk in ((i + 1, k), (i - 1, k), (i, k + 1), (i, k - 1)):
-                        if 0 <= ii < V and 0 <= kk < V and mask[kk][ii] and not seen[kk][ii]:
-                            seen[kk][ii] = True
-                            todo.append((ii, kk))
-                if len(patch) < least:
-                    for i, k in patch:
-                        mask[k][i] = False
+        for patch in patches(mask, self.verts):
+            if len(patch) < least:
+                for i, k in patch:
+                    mask[k][i] = False
         return mask
 
     def cleanup(self, mask):

@@ -35,6 +35,8 @@ public:
     virtual void StopVoice(uint64_t id) = 0;
     // The global volume (0 to 1) and the global pause.
     virtual void SetListener(float volume, bool paused) = 0;
+    // The whole device stops mixing (the app is in the background) or starts again; voices keep their place.
+    virtual void SetDevicePaused(bool paused) { (void)paused; }
     // Stops every voice and lets go of the device; the backend gets no further calls.
     virtual void Release() = 0;
 };

@@ -14,11 +14,13 @@ public:
     bool UpdateVoice(const AudioVoice& voice) override;
     void StopVoice(uint64_t id) override { Forget(id); }
     void SetListener(float volume, bool paused) override;
+    void SetDevicePaused(bool paused) override { device_paused_ = paused; }
     void Release() override { voices_.clear(); }
 
     size_t VoiceCount() const { return voices_.size(); }
     float listener_volume() const { return listener_volume_; }
     bool listener_paused() const { return listener_paused_; }
+    bool device_paused() const { return device_paused_; }
 
 private:
     void Forget(uint64_t id);
@@ -27,6 +29,7 @@ private:
     std::vector<uint64_t> voices_;
     float listener_volume_ = 1;
     bool listener_paused_ = false;
+    bool device_paused_ = false;
 };
 
 }  // namespace vantrel

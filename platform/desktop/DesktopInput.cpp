@@ -357,7 +357,8 @@ void DesktopInput::KeyObject(SDL_Keycode key, GameObject* object, bool down, int
 }
 
 void DesktopInput::Key(const SDL_KeyboardEvent& e, bool down) {
-    SDL_Keycode key = e.keysym.sym;
+    // A phone's back key does what Escape does: back out of a field, an overlay or a screen.
+    SDL_Keycode key = e.keysym.sym == SDLK_AC_BACK ? SDLK_ESCAPE : e.keysym.sym;
     if (down && e.repeat) return;
     if (key == SDLK_F12) {
         if (down) screenshot_requested_ = true;

@@ -47,7 +47,9 @@ std::string DesktopOptions::Usage(const RunnerOptions& extra) {
            "  --render-scale S       draw the world at S (0.25 to 1) of the screen's size and scale it up\n"
            "                         (default: the settings' render.scale, else 1)\n"
            "  --record FILE          an animated PNG from --record-from S to --record-to S of the game's\n"
-           "                         clock, a frame every --record-every N frames (default 5), then quit\n" +
+           "                         clock, a frame every --record-every N frames (default 5), then quit\n"
+           "  --simulate S:EVENT,... what a phone does to the app at S seconds of the game's clock: background,\n"
+           "                         foreground, lowmemory, terminating, glreset (the GL context lost), back\n" +
            extra.Help() +
            "  (with any of --frames, --seconds, --screenshot-at, --script the clock steps 1/60 s a frame)\n"
            "keys: WASD or arrows move, R/F or PageUp/PageDown fly up/down, Space jump, J attack, K "
@@ -179,6 +181,33 @@ std::optional<DesktopOptions> DesktopOptions::Parse(int argc, const char* const*
             std::sort(o.screenshot_at.begin(), o.screenshot_at.end());
             o.screenshot_at.erase(std::unique(o.screenshot_at.begin(), o.screenshot_at.end()),
                                   o.screenshot_at.end());
+        } else if (a == "--simulate") {
+            if (!value(v)) return std::nullopt;
+            using Event = Simulated::Event;
+            static const std::pair<std::string_view, Event> names[] = {
+                {"background", Event::Background},   {"foreground", Event::Foreground},
+                {"lowmemory", Event::LowMemory},     {"terminating", Event::Terminating},
+                {"glreset", Event::GlReset},         {"back", Event::Back}};
+            for (size_t start = 0; start <= v.size();) {
+                size_t comma = std::min(v.find(',', start), v.size());
+                std::string_view item = v.substr(start, comma - start);
+                size_t colon = item.find(':');
+                Simulated s;
+                const auto* named = std::find_if(std::begin(names), std::end(names), [&](const auto& n) {
+                    return colon != std::string_view::npos && n.first == item.substr(colon + 1);
+                });
+                if (colon == std::string_view::npos || named == std::end(names) ||
+                    !Number<double>(item.substr(0, colon), s.at, 0, MaxSeconds)) {
+                    error = "--simulate takes SECONDS:EVENT, separated by commas; the events are background, "
+                            "foreground, lowmemory, terminating, glreset and back";
+                    return std::nullopt;
+                }
+                s.event = named->second;
+                o.simulate.push_back(s);
+                start = comma + 1;
+            }
+            std::stable_sort(o.simulate.begin(), o.simulate.end(),
+                             [](const Simulated& x, const Simulated& y) { return x.at < y.at; });
         } else if (const RunnerOption* extra = extra_options.Find(std::string(a))) {
             if (!value(v)) return std::nullopt;
             o.extra.push_back({extra, std::string(v)});

@@ -41,6 +41,14 @@ struct DesktopOptions {
     std::optional<std::array<float, 4>> safe_area;
     // The world drawn at this fraction of the screen and scaled up; unset: the settings' render.scale.
     std::optional<double> render_scale;
+    // What a phone does to the app, at moments of the game's clock (ascending): the desktop's check of the
+    // phone's paths. --simulate 2:background,3:foreground,4:glreset
+    struct Simulated {
+        enum class Event { Background, Foreground, LowMemory, Terminating, GlReset, Back };
+        double at = 0;
+        Event event = Event::Background;
+    };
+    std::vector<Simulated> simulate;
     // Options the game adds to the runner (--mission N), with their values, applied before the scene loads.
     std::vector<std::pair<const RunnerOption*, std::string>> extra;
     bool help = false;
@@ -48,7 +56,8 @@ struct DesktopOptions {
     // A run with its own end or script steps the game's clock by a fixed 1/60 s a frame and never pauses for
     // focus, so the same command gives the same frames on any machine (offscreen, as fast as it draws).
     bool FixedClock() const {
-        return frames > 0 || seconds || !screenshot_at.empty() || !script.empty() || !record.empty();
+        return frames > 0 || seconds || !screenshot_at.empty() || !script.empty() || !record.empty() ||
+               !simulate.empty();
     }
     // "shot.png" at 12.5 s is "shot-12.5s.png".
     std::string ScreenshotAt(double moment) const;

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/base/Log.h"
@@ -57,6 +58,7 @@ bool DesktopWindow::Open(const WindowOptions& options) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    SwapAtDisplayRate();
     auto text = [](GLenum what) {
         const GLubyte* s = glGetString(what);
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
@@ -69,10 +71,40 @@ bool DesktopWindow::Open(const WindowOptions& options) {
                        "', not OpenGL ES 3.0 or later; the game cannot draw"));
         return false;
     }
-    // Vertical sync where the driver has it; the frame loop paces itself where it does not.
-    if (SDL_GL_SetSwapInterval(1) != 0) Log::Info("Window: no vertical sync; frames are paced by the clock");
     Log::Info(Str("Window: ", gl_version_, " on ", gl_renderer_, " (", SDL_GetCurrentVideoDriver(), ")"));
     return true;
+}
+
+void DesktopWindow::SwapAtDisplayRate() {
+    // Vertical sync where the driver has it, every second refresh of a 120 Hz display (every third at 180,
+    // ...), so frames keep to 60 a second; the frame loop paces itself where the driver has none, and on
+    // displays whose rate is no multiple of 60.
+    const float refresh = RefreshRate();
+    int interval = 1;
+    if (refresh >= 119 && std::fabs(refresh / 60.0f - std::round(refresh / 60.0f)) < 0.02f)
+        interval = int(std::lround(refresh / 60.0f));
+    if (SDL_GL_SetSwapInterval(interval) != 0 && (interval == 1 || SDL_GL_SetSwapInterval(1) != 0))
+        Log::Info("Window: no vertical sync; frames are paced by the clock");
+}
+
+bool DesktopWindow::RecreateContext() {
+    if (!window_) return false;
+    SDL_GL_MakeCurrent(window_, nullptr);
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        Log::Error(Str("Window: no new OpenGL ES context after the old one went (", SDL_GetError(), ")"));
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    SwapAtDisplayRate();
+    return true;
+}
+
+void DesktopWindow::AdoptCurrentContext() {
+    // The old one is gone already; it is not ours to delete.
+    if (SDL_GLContext current = SDL_GL_GetCurrentContext()) context_ = current;
+    SwapAtDisplayRate();
 }
 
 void DesktopWindow::Swap() {

@@ -26,6 +26,12 @@ public:
     // False, with an error line saying why (no video, no ES 3.0 context, too old a version), on failure.
     bool Open(const WindowOptions& options);
     void Swap();
+    // A new GL context in place of the current one, which goes with every object in it: what a phone does
+    // to an app in the background, forced (the desktop's check of the rebuild). False, with an error line,
+    // when no new one can be had.
+    bool RecreateContext();
+    // The platform replaced the context by itself (SDL_RENDER_DEVICE_RESET): the current one is ours now.
+    void AdoptCurrentContext();
 
     SDL_Window* sdl() const { return window_; }
     // Pixels of the picture (larger than the window's size on a high-DPI screen).
@@ -41,6 +47,7 @@ public:
     static bool ParseEsVersion(const std::string& version, int& major, int& minor);
 
 private:
+    void SwapAtDisplayRate();
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool video_ = false;

@@ -73,6 +73,12 @@ Fonts::~Fonts() {
     if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
 }
 
+void Fonts::ContextLost() {
+    for (auto& [key, face] : faces_) face->texture_ = 0;
+    aliases_.clear();
+    faces_.clear();
+}
+
 bool Fonts::Init() {
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0) {

@@ -65,6 +65,14 @@ public:
     // The face nearest the size of the named font, else of the default font; never null after Init.
     FontFace* Get(std::string_view name, float pixel_size);
     static int BucketSize(float pixel_size);
+    // The GL context went with every glyph page: the faces go (their pages forgotten, not deleted) and are
+    // made again, with new pages, as text needs them.
+    void ContextLost();
+    // Memory is short: every face and its glyph page goes, to be made again as text needs it.
+    void DropFaces() {
+        aliases_.clear();
+        faces_.clear();
+    }
 
 private:
     const std::vector<unsigned char>* Bytes(const std::string& name);

@@ -22,6 +22,12 @@ public:
     GLuint id() const { return id_; }
     // -1 for a uniform the program does not use (setting it is then a no-op in GL).
     GLint Uniform(const char* name);
+    // The GL context went with every object in it: the name is forgotten, not deleted (it may already name
+    // an object of a new context). Build again in the new one.
+    void ContextLost() {
+        id_ = 0;
+        uniforms_.clear();
+    }
 
 private:
     GLuint Compile(GLenum stage, const char* source);

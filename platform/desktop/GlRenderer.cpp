@@ -68,6 +68,27 @@ bool GlRenderer::Init() {
     return true;
 }
 
+bool GlRenderer::RebuildAfterContextLoss() {
+    batch_.ContextLost();
+    meshes_.ContextLost();
+    textures_.ContextLost();
+    fonts_.ContextLost();
+    scene_.ContextLost();
+    // The smaller picture of the render scale went with the context: made again at the next frame.
+    scene_fbo_ = scene_color_ = scene_depth_ = 0;
+    scene_target_size_ = glm::ivec2(0);
+    // The fonts' files and FreeType stay; only their pages were on the GPU.
+    if (!batch_.Init() || !textures_.Init() || !scene_.Init()) return false;
+    batch_.SetPlainTexture(textures_.White());
+    return true;
+}
+
+void GlRenderer::DropUnused() {
+    meshes_.Prune();
+    textures_.Prune();
+    fonts_.DropFaces();
+}
+
 void GlRenderer::Render(glm::ivec2 size) {
     glm::ivec2 scene_size = SceneSize(size);
     bool scaled = scene_size != size && UseSceneTarget(scene_size);

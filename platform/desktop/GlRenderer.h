@@ -31,6 +31,12 @@ public:
     float render_scale() const { return render_scale_; }
     // The world's picture for a screen of this size: the screen itself at scale 1.
     glm::ivec2 SceneSize(glm::ivec2 screen) const;
+    // The GL context was lost and a new one is current: every program, vertex array, buffer, texture and
+    // glyph page is made again in it (meshes and pictures as they are next drawn). False, with error lines,
+    // when the new context cannot build them.
+    bool RebuildAfterContextLoss();
+    // Memory is short: lets go of the GPU copies of meshes and pictures nobody holds, and of every glyph page.
+    void DropUnused();
     // The world and the canvases, into the back buffer of this size.
     void Render(glm::ivec2 size);
 

@@ -35,6 +35,8 @@ public:
                            uint64_t signature);
     // Frees the copies of meshes that are gone.
     void Prune();
+    // The GL context went with every copy: they are forgotten without deleting and upload again when drawn.
+    void ContextLost() { entries_.clear(); }
 
 private:
     struct Entry {

@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,14 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open() {
     auto backend = std::unique_ptr<OpenAlBackend>(new OpenAlBackend());
     backend->device_ = device;
     backend->context_ = context;
+    if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
+        auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
+        auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device, "alcDeviceResumeSOFT"));
+        if (pause && resume) {
+            backend->pause_device_ = reinterpret_cast<void (*)()>(pause);
+            backend->resume_device_ = reinterpret_cast<void (*)()>(resume);
+        }
+    }
     const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
     Log::Info(Str("Audio: OpenAL on ", name ? name : "an unnamed device"));
     return backend;
@@ -146,8 +155,24 @@ void OpenAlBackend::SetListener(float volume, bool paused) {
         for (auto& [id, v] : voices_) alSourcePause(v.source);
 }
 
+void OpenAlBackend::SetDevicePaused(bool paused) {
+    if (!device_ || paused == device_paused_) return;
+    device_paused_ = paused;
+    if (!pause_device_) return;
+    // Back to their own types, as they were handed out.
+    auto device = static_cast<ALCdevice*>(device_);
+    if (paused)
+        reinterpret_cast<LPALCDEVICEPAUSESOFT>(pause_device_)(device);
+    else
+        reinterpret_cast<LPALCDEVICERESUMESOFT>(resume_device_)(device);
+    Log::Info(paused ? "Audio: sound device paused" : "Audio: sound device resumed");
+}
+
 void OpenAlBackend::Release() {
     if (!context_) return;
+    if (device_paused_ && resume_device_)
+        reinterpret_cast<LPALCDEVICERESUMESOFT>(resume_device_)(static_cast<ALCdevice*>(device_));
+    device_paused_ = false;
     while (!voices_.empty()) Drop(voices_.begin()->first);
     for (auto& [clip, b] : buffers_) alDeleteBuffers(1, &b.id);
     buffers_.clear();

@@ -19,6 +19,9 @@ public:
     bool UpdateVoice(const AudioVoice& voice) override;
     void StopVoice(uint64_t id) override;
     void SetListener(float volume, bool paused) override;
+    // Through ALC_SOFT_pause_device where the device has it; elsewhere only the voices pause (the listener's
+    // pause, which the app sets with it).
+    void SetDevicePaused(bool paused) override;
     void Release() override;
 
     size_t VoiceCount() const { return voices_.size(); }
@@ -43,6 +46,10 @@ private:
     std::unordered_map<uint64_t, Voice> voices_;
     std::unordered_map<const AudioClip*, Buffer> buffers_;
     bool warned_sources_ = false;
+    // alcDevicePauseSOFT and alcDeviceResumeSOFT, kept out of this header as plain function pointers.
+    void (*pause_device_)() = nullptr;
+    void (*resume_device_)() = nullptr;
+    bool device_paused_ = false;
 };
 
 }  // namespace vantrel

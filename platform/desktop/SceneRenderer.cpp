@@ -64,6 +64,13 @@ SceneRenderer::~SceneRenderer() {
     if (instance_vbo_) glDeleteBuffers(1, &instance_vbo_);
 }
 
+void SceneRenderer::ContextLost() {
+    mesh_program_.ContextLost();
+    sky_program_.ContextLost();
+    sky_vao_ = 0;
+    instance_vbo_ = 0;
+}
+
 bool SceneRenderer::Init() {
     if (!mesh_program_.Build("mesh", shaders::MeshVertex, shaders::MeshFragment)) return false;
     if (!sky_program_.Build("sky", shaders::SkyVertex, shaders::SkyFragment)) return false;

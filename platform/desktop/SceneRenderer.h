@@ -36,6 +36,8 @@ public:
         : batch_(batch), meshes_(meshes), textures_(textures), fonts_(fonts) {}
     bool Init();
     ~SceneRenderer();
+    // The GL context went with the programs and the sky's vertex array: forgotten, not deleted; Init again.
+    void ContextLost();
 
     // Draws into the current framebuffer's viewport of this size; `first` clears the colour too.
     void Render(const Camera& camera, glm::ivec2 size, bool first);

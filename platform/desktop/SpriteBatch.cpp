@@ -21,6 +21,14 @@ SpriteBatch::~SpriteBatch() {
     if (ibo_) glDeleteBuffers(1, &ibo_);
 }
 
+void SpriteBatch::ContextLost() {
+    program_.ContextLost();
+    vao_ = vbo_ = ibo_ = 0;
+    texture_ = plain_ = 0;
+    vertices_.clear();
+    indices_.clear();
+}
+
 bool SpriteBatch::Init() {
     if (!program_.Build("sprite", shaders::SpriteVertex, shaders::SpriteFragment)) return false;
     u_matrix_ = program_.Uniform("u_matrix");

@@ -30,6 +30,8 @@ public:
     bool Init();
     // The all-white picture: drawing with it samples nothing, so it never breaks a run of drawing.
     void SetPlainTexture(GLuint white) { plain_ = white; }
+    // The GL context went with the program and buffers: forgets them without deleting; Init again after.
+    void ContextLost();
 
     struct Vertex {
         glm::vec3 position;

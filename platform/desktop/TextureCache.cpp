@@ -86,6 +86,11 @@ GLuint TextureCache::Load(const Sprite& sprite) {
     return texture;
 }
 
+void TextureCache::ContextLost() {
+    entries_.clear();
+    white_ = placeholder_ = 0;
+}
+
 TextureCache::Picture TextureCache::Get(const std::shared_ptr<const Sprite>& sprite) {
     Picture picture;
     if (!sprite) {

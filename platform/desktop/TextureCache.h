@@ -31,6 +31,9 @@ public:
     };
     Picture Get(const std::shared_ptr<const Sprite>& sprite);
     void Prune();
+    // The GL context went with every picture: they are forgotten without deleting and load again when
+    // drawn; Init again for the built-in ones.
+    void ContextLost();
 
 private:
     struct Entry {

@@ -14,7 +14,7 @@
 #include "platform/automation/RunnerControls.h"
 #include "platform/automation/SafeArea.h"
 #include "platform/automation/RunnerOptions.h"
-#include "platform/automation/Script.h"
+#include "platform/automation/HostScript.h"
 #include "platform/automation/ScriptPlayer.h"
 #include "platform/automation/StateDumper.h"
 #include "platform/headless/World.h"
@@ -143,13 +143,10 @@ int RunHeadless(int argc, char** argv, Automation& automation) {
     int exit_code = 0;
     if (!ParseArgs(argc, argv, automation.options, o, exit_code)) return exit_code;
 
-    Script script;
-    const bool from_stdin = o.script == "-";
-    if (!o.script.empty() && !from_stdin) {
-        if (std::string error; !Script::ReadFile(o.script, script, error)) {
-            std::fprintf(stderr, "vantrel-headless: %s\n", error.c_str());
-            return 2;
-        }
+    HostScript script;
+    if (std::string error; !script.Read(o.script, error)) {
+        std::fprintf(stderr, "vantrel-headless: %s\n", error.c_str());
+        return 2;
     }
     FILE* out = stdout;
     if (!o.dump.empty()) {
@@ -190,16 +187,13 @@ int RunHeadless(int argc, char** argv, Automation& automation) {
         } else if (!world.LoadScene(o.scene)) {
             result = 1;
         } else {
-            bool scripted = !script.commands.empty() || from_stdin;
-            auto dump = [&dumper] { dumper.Write(); };
-            ScriptPlayer player = from_stdin ? ScriptPlayer(ScriptPlayer::StandardInput(), world.fps(), dump)
-                                             : ScriptPlayer(std::move(script), world.fps(), dump);
+            const bool scripted = script.HasCommands();
+            ScriptPlayer player = script.Player(world.fps(), [&dumper] { dumper.Write(); });
             for (;;) {
                 std::string error;
                 int frames = player.Advance(error);
                 if (frames < 0) {
-                    std::fprintf(stderr, "vantrel-headless: %s %s\n", from_stdin ? "standard input" : o.script.c_str(),
-                                 error.c_str());
+                    std::fprintf(stderr, "vantrel-headless: %s %s\n", script.Label().c_str(), error.c_str());
                     result = player.bad_line() ? 2 : 3;
                     break;
                 }

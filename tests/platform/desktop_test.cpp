@@ -198,6 +198,9 @@ TEST_F(DesktopGame, BadTimedAndScriptedRunsAreRefused) {
         {"--seed -1", "--seed takes a whole number"},
         {"--render-scale 0.1", "--render-scale takes a fraction of the screen from 0.25 to 1"},
         {"--render-scale half", "--render-scale takes a fraction"},
+        {"--simulate 1:nap", "--simulate takes SECONDS:EVENT"},
+        {"--simulate soon:back", "--simulate takes SECONDS:EVENT"},
+        {"--simulate 1:back,", "--simulate takes SECONDS:EVENT"},
     };
     for (const Case& c : cases) {
         DesktopRun run = RunDesktop(dir, c.arguments);
@@ -214,6 +217,97 @@ TEST_F(DesktopGame, AScriptCommandThatCannotRunStopsTheGame) {
     if (NoGlesContext(run)) GTEST_SKIP() << "no OpenGL ES 3 context on this machine: " << run.output;
     EXPECT_EQ(run.status, 3) << run.output;
     EXPECT_NE(run.output.find("line 2: unknown widget 'Nowhere'"), std::string::npos) << run.output;
+}
+
+// The game's clock in a dump line; -1 without one.
+double DumpTime(const std::string& line) {
+    size_t at = line.find("\"t\":");
+    return at == std::string::npos ? -1 : std::strtod(line.c_str() + at + 4, nullptr);
+}
+
+// Every pixel of two screenshots of the same size, compared.
+struct PictureDifference {
+    bool same_size = false;
+    size_t differing = 0;
+};
+PictureDifference ComparePictures(const fs::path& a, const fs::path& b) {
+    PictureDifference d;
+    SDL_Surface* x = IMG_Load(a.string().c_str());
+    SDL_Surface* y = IMG_Load(b.string().c_str());
+    SDL_Surface* xr = x ? SDL_ConvertSurfaceFormat(x, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    SDL_Surface* yr = y ? SDL_ConvertSurfaceFormat(y, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (xr && yr && xr->w == yr->w && xr->h == yr->h) {
+        d.same_size = true;
+        for (int row = 0; row < xr->h; ++row)
+            for (int col = 0; col < xr->w; ++col)
+                d.differing += std::memcmp(static_cast<const unsigned char*>(xr->pixels) + row * xr->pitch + col * 4,
+                                           static_cast<const unsigned char*>(yr->pixels) + row * yr->pitch + col * 4,
+                                           4) != 0;
+    }
+    for (SDL_Surface* s : {x, y, xr, yr})
+        if (s) SDL_FreeSurface(s);
+    return d;
+}
+
+// A phone takes the GL context away from an app in the background. Forced here twice: the frame drawn after
+// it in a fresh context must be the very picture a run without the loss draws, with its meshes, terrain, sky,
+// pictures and text, every one of them made again.
+TEST_F(DesktopGame, ALostGlContextIsRebuiltToTheSamePicture) {
+    std::ofstream(dir / "skip.txt") << "press TutorialSkip\nwait 1.5\n";
+    const std::string common = "--scene game --seed 7 --width 320 --height 180 --script '" +
+                               (dir / "skip.txt").string() + "' --screenshot-at 1.5 --screenshot '";
+    DesktopRun kept = RunDesktop(dir, common + (dir / "kept.png").string() + "'");
+    if (NoGlesContext(kept)) GTEST_SKIP() << "no OpenGL ES 3 context on this machine: " << kept.output;
+    ASSERT_EQ(kept.status, 0) << kept.output;
+    // Memory running short drops glyph pages and unused copies, which come back the same way.
+    DesktopRun lost =
+        RunDesktop(dir, common + (dir / "lost.png").string() + "' --simulate 0.5:glreset,1:glreset,1.2:lowmemory");
+    ASSERT_EQ(lost.status, 0) << lost.output;
+    EXPECT_EQ(lost.output.find("[error]"), std::string::npos) << lost.output;
+    size_t resets = 0;
+    for (size_t at = 0; (at = lost.output.find("GL context lost", at)) != std::string::npos; ++at) ++resets;
+    EXPECT_EQ(resets, 2u) << lost.output;
+
+    ASSERT_GT(CheckPicture(dir / "kept-1.5s.png", 320, 180), 20u);
+    PictureDifference d = ComparePictures(dir / "kept-1.5s.png", dir / "lost-1.5s.png");
+    ASSERT_TRUE(d.same_size);
+    EXPECT_EQ(d.differing, 0u);
+}
+
+// The system sends the app to the background for a second and brings it back, warns of low memory and
+// says it is about to end it: game time stops while away and goes on after, progress is saved each time.
+TEST_F(DesktopGame, TheBackgroundPausesTheGameAndTheSystemsWarningsAreHandled) {
+    std::ofstream(dir / "script.txt") << "press TutorialSkip\nwait 3\ndump\n";
+    DesktopRun run = RunDesktop(dir, "--scene game --seed 7 --width 160 --height 90 --seconds 3 --draw-every 10 --script '" +
+                                         (dir / "script.txt").string() + "' --dump '" +
+                                         (dir / "dump.jsonl").string() +
+                                         "' --simulate 1:background,2:foreground,2.5:lowmemory,2.75:terminating");
+    if (NoGlesContext(run)) GTEST_SKIP() << "no OpenGL ES 3 context on this machine: " << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* line : {"App in the background: progress saved, game and sound paused",
+                             "App back in front: game resumed", "Memory is short", "App ending: progress saved"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    // The sound device itself stops where OpenAL has a device to stop.
+    if (run.output.find("Audio: OpenAL on") != std::string::npos) {
+        EXPECT_NE(run.output.find("Audio: sound device paused"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Audio: sound device resumed"), std::string::npos) << run.output;
+    }
+    std::istringstream dumps(ReadAll(dir / "dump.jsonl"));
+    std::string first;
+    ASSERT_TRUE(std::getline(dumps, first)) << run.output;
+    // Three seconds of frames, one of them away: two seconds of game time at the usual scale.
+    EXPECT_NEAR(DumpTime(first), 2.0, 0.05) << first;
+    EXPECT_NE(first.find("\"time_scale\":1"), std::string::npos) << first;
+}
+
+// The phone's back key is Escape: in the menu it quits, long before the run's own end.
+TEST_F(DesktopGame, ThePhonesBackKeyDoesWhatEscapeDoes) {
+    DesktopRun run = RunDesktop(dir, "--scene menu --width 160 --height 90 --seconds 20 --simulate 0.5:back --dump '" +
+                                         (dir / "dump.jsonl").string() + "'");
+    if (NoGlesContext(run)) GTEST_SKIP() << "no OpenGL ES 3 context on this machine: " << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::string dump = ReadAll(dir / "dump.jsonl");
+    EXPECT_NEAR(DumpTime(dump), 0.5, 0.1) << dump;
 }
 
 }  // namespace

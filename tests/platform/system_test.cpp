@@ -12,6 +12,7 @@
 #include "platform/base/Log.h"
 #include "platform/content/Content.h"
 #include "platform/system/Application.h"
+#include "platform/system/ProcessUrlOpener.h"
 #include "platform/system/SdlUrlOpener.h"
 #include "platform/system/Settings.h"
 #include "platform/system/Uri.h"
@@ -155,6 +156,33 @@ TEST(Uri, EscapeDataStringEncodesAllButTheUnreservedSet) {
         {"\x01\x7F\xFF", "%01%7F%FF"},
     };
     for (const Case& c : cases) EXPECT_EQ(Uri::EscapeDataString(c.in), c.out) << c.in;
+}
+
+// Runs a stand-in for xdg-open that writes its arguments to a file, to see exactly what it was given.
+TEST(ProcessUrlOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
+    fs::path dir = fs::temp_directory_path() / ("vantrel_opener_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path script = dir / "opener", out = dir / "args", canary = dir / "pwned";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" << out.string() << ".tmp\"\nmv \""
+                          << out.string() << ".tmp\" \"" << out.string() << "\"\n";
+    fs::permissions(script, fs::perms::owner_all);
+    const std::string url = "https://example.org/?q=$(touch " + canary.string() + ")&r=`touch " +
+                            canary.string() + "`;touch " + canary.string();
+    {
+        ProcessUrlOpener opener(script.string());
+        EXPECT_TRUE(opener.Open(url));
+        for (int i = 0; i < 500 && !fs::exists(out); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(out);
+        std::string got((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(got, "1|" + url + "|");
+        EXPECT_FALSE(fs::exists(canary));
+    }
+    Log::Capture cap;
+    ProcessUrlOpener missing((dir / "no-such-program").string());
+    EXPECT_FALSE(missing.Open("https://example.org"));
+    EXPECT_EQ(cap.Count(LogLevel::Warning), 1);
+    fs::remove_all(dir);
 }
 
 // Runs a stand-in for xdg-open (found on PATH, as SDL looks for it) that writes its arguments to a file, to see

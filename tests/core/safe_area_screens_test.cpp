@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/GameScreens.h"
+#include "core/MainConroller.h"
+#include "core/MenuController.h"
+#include "core/StaticData.h"
+#include "core/WinScreen.h"
+#include "platform/base/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/PointerHandlers.h"
+#include "platform/ui/UiLayout.h"
+#include "tests/core/ShellFixture.h"
+
+namespace vantrel {
+namespace {
+
+// Phone shapes, each with the insets its notch, rounded corners and bars leave (left, top, right, bottom).
+struct Shape {
+    float w, h;
+    float left, top, right, bottom;
+};
+const Shape kShapes[] = {{2400, 1080, 110, 0, 110, 60}, {1920, 1080, 0, 0, 0, 0},      {1280, 720, 60, 24, 60, 30},
+                         {1024, 768, 0, 40, 0, 40},    {2400, 1080, 0, 0, 140, 0},     {720, 1280, 0, 90, 0, 40}};
+
+class SafeAreaScreens : public ShellFixture {
+protected:
+    void TearDown() override {
+        EventSystem::SetSafeInsets(0, 0, 0, 0);
+        EventSystem::SetScreenSize({1920, 1080});
+        ShellFixture::TearDown();
+    }
+    void Open(const char* scene, bool tutorial_done) {
+        if (tutorial_done) TutorialDone();
+        ASSERT_TRUE(world->LoadScene(scene));
+        world->RunFrames(2);
+    }
+
+    // Every shown target a finger can press on the screen, except ones that catch a press anywhere on it (the
+    // tutorial's tap-to-go-on), must lie in the safe area of every shape. `what` names the screen; `least` is
+    // how many targets it must have at the very least, so a screen that failed to open fails here too.
+    static void CheckTargets(const std::string& what, size_t least) {
+        std::vector<UiNode> nodes;
+        for (const Shape& s : kShapes) {
+            EventSystem::SetScreenSize({s.w, s.h});
+            EventSystem::SetSafeInsets(s.left, s.top, s.right, s.bottom);
+            const UiRect safe = EventSystem::SafeArea();
+            const std::string label =
+                Str(what, " at ", s.w, "x", s.h, " insets ", s.left, ",", s.top, ",", s.right, ",", s.bottom);
+            UiLayout::Collect(nodes);
+            size_t targets = 0;
+            for (const UiNode& node : nodes) {
+                if (!node.object->GetComponent<IPointerDownHandler>()) continue;
+                const UiRect& r = node.rect;
+                if (r.size().x <= 0 || r.size().y <= 0) continue;
+                if (r.min.x <= 0.5f && r.min.y <= 0.5f && r.max.x >= s.w - 0.5f && r.max.y >= s.h - 0.5f) continue;
+                // The menu's other pages of levels wait beside the screen, out of a finger's reach.
+                if (r.max.x <= 0 || r.min.x >= s.w || r.max.y <= 0 || r.min.y >= s.h) continue;
+                ++targets;
+                EXPECT_TRUE(r.min.x >= safe.min.x - 0.05f && r.min.y >= safe.min.y - 0.05f &&
+                            r.max.x <= safe.max.x + 0.05f && r.max.y <= safe.max.y + 0.05f)
+                    << label << ": " << node.object->Path() << " at (" << r.min.x << "," << r.min.y << ")-("
+                    << r.max.x << "," << r.max.y << ") leaves the safe area (" << safe.min.x << "," << safe.min.y
+                    << ")-(" << safe.max.x << "," << safe.max.y << ")";
+            }
+            EXPECT_GE(targets, least) << label;
+        }
+    }
+};
+
+TEST_F(SafeAreaScreens, TheMenuAndItsSettingsKeepTheirTargetsInside) {
+    Open("menu", true);
+    MenuController* menu = MenuController::Instance.get();
+    ASSERT_NE(menu, nullptr);
+    CheckTargets("menu", 5);
+    ASSERT_TRUE(menu->settings);
+    menu->settings->SetActive(true);
+    CheckTargets("menu settings", 3);
+}
+
+TEST_F(SafeAreaScreens, EveryPanelOfTheGameKeepsItsTargetsInside) {
+    Open("game", true);
+    GameScreens* screens = GameScreens::Instance.get();
+    ASSERT_NE(screens, nullptr);
+    struct Panel {
+        const char* name;
+        size_t least;
+        std::function<void()> open, close;
+    } panels[] = {
+        {"pause", 2, [&] { screens->OpenPause(); }, [&] { screens->Resume(); }},
+        {"settings", 2, [&] { screens->OpenSettings(); }, [&] { screens->settings->Close(); }},
+        {"game menu", 2, [&] { screens->OpenGameMenu(); }, [&] { screens->CloseGameMenu(); }},
+        {"upgrades", 2,
+         [&] {
+             screens->OpenGameMenu();
+             screens->OpenUpgrades();
+         },
+         [&] {
+             screens->CloseUpgrades();
+             screens->CloseGameMenu();
+         }},
+        {"win", 1, [&] { screens->win->Show(100); }, [&] { screens->win->gameObject().SetActive(false); }},
+        {"lose", 3, [] { MainConroller::Instance->lose_screen->SetActive(true); },
+         [] { MainConroller::Instance->lose_screen->SetActive(false); }},
+    };
+    for (Panel& p : panels) {
+        p.open();
+        world->RunFrames(2);
+        CheckTargets(p.name, p.least);
+        p.close();
+        world->RunFrames(1);
+    }
+}
+
+TEST_F(SafeAreaScreens, TheTutorialKeepsItsTargetsInside) {
+    StaticData::ResetForTests();
+    Open("game", false);
+    ASSERT_TRUE(GameScreens::Instance && GameScreens::Instance->TutorialRunning());
+    CheckTargets("tutorial", 1);
+}
+
+}  // namespace
+}  // namespace vantrel
