@@ -101,6 +101,14 @@ protected:
             EXPECT_GE(parts.size(), 2u) << what;
             for (size_t i = 0; i < parts.size(); ++i)
                 for (size_t j = i + 1; j < parts.size(); ++j) {
+                    // A slider's handle lies on its own track.
+                    const auto within = [](const GameObject* o, const GameObject* ancestor) {
+                        for (; o; o = o->parent())
+                            if (o == ancestor) return true;
+                        return false;
+                    };
+                    if (within(parts[i]->object, parts[j]->object) || within(parts[j]->object, parts[i]->object))
+                        continue;
                     const UiRect& a = parts[i]->rect;
                     const UiRect& b = parts[j]->rect;
                     const bool overlap = a.min.x < b.max.x - 0.5f && b.min.x < a.max.x - 0.5f &&
