@@ -15,10 +15,8 @@ void AllayManager::Visit(Fields& f) {
     f("hChild", hChild);
 }
 
-bool AllayManager::OnMessage(std::string_view message) {
-    if (message != "death") return false;
-    StartRoutine("death", death());
-    return true;
+void AllayManager::Messages(MessageTable& m) {
+    m("death", +[](AllayManager& manager) { manager.StartRoutine("death", manager.death()); });
 }
 
 Routine AllayManager::death() {

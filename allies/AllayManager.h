@@ -18,7 +18,7 @@ public:
 
     void Visit(Fields& f) override;
     // "death" starts the routine of that name, for content that wants it.
-    bool OnMessage(std::string_view message) override;
+    void Messages(MessageTable& m) override;
 
     // Waits DeathDelay seconds of game time, then moves every object of allys to StartPos.
     Routine death();

@@ -63,12 +63,8 @@ void Ally::Visit(Fields& f) {
     f("ground_mask", ground_mask);
 }
 
-bool Ally::OnMessage(std::string_view message) {
-    if (message == "AE_Attack")
-        AE_Attack();
-    else
-        return false;
-    return true;
+void Ally::Messages(MessageTable& m) {
+    m("AE_Attack", &Ally::AE_Attack);
 }
 
 Rigidbody* Ally::Body() {

@@ -83,7 +83,7 @@ public:
     static constexpr float FormationMirror = 10, FormationRise = 1.5f;
 
     void Visit(Fields& f) override;
-    bool OnMessage(std::string_view message) override;
+    void Messages(MessageTable& m) override;
 
     InterractableType interractale_type() const override { return InterractableType::Ally; }
     Component* GetMB() override { return this; }

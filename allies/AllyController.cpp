@@ -39,14 +39,9 @@ void AllyController::Visit(Fields& f) {
     f("allies", allies);
 }
 
-bool AllyController::OnMessage(std::string_view message) {
-    if (message == "ClearAllyData")
-        ClearAllyData();
-    else if (message == "MaxAllies")
-        MaxAllies();
-    else
-        return false;
-    return true;
+void AllyController::Messages(MessageTable& m) {
+    m("ClearAllyData", +[](AllyController&) { ClearAllyData(); });
+    m("MaxAllies", +[](AllyController&) { MaxAllies(); });
 }
 
 std::string AllyController::Format(const std::vector<int>& positions) {

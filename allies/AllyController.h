@@ -28,7 +28,7 @@ public:
     static constexpr std::array<char, 1> separator{','};
 
     void Visit(Fields& f) override;
-    bool OnMessage(std::string_view message) override;
+    void Messages(MessageTable& m) override;
 
     // Restores the herd; the game-scene controller calls it once while the scene boots, after the player.
     void Init();

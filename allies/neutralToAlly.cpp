@@ -14,10 +14,8 @@ void neutralToAlly::Visit(Fields& f) {
     f("btnGetAlly", btnGetAlly);
 }
 
-bool neutralToAlly::OnMessage(std::string_view message) {
-    if (message != "GetOverHere") return false;
-    GetOverHere();
-    return true;
+void neutralToAlly::Messages(MessageTable& m) {
+    m("GetOverHere", &neutralToAlly::GetOverHere);
 }
 
 SphereCollider* neutralToAlly::Trigger() {

@@ -21,6 +21,8 @@ BenchGame::BenchGame(const std::string& content_root, uint32_t seed) {
         // The store then runs in memory, which changes no figure that matters here.
         Log::Warning("bench: cannot make a temporary folder; the saved game stays in memory");
     }
+    // A returning player: the first-run tutorial would hold the session up, and it is not what is measured.
+    PlayerPrefs::SetInt("TutorialCompleted", 1);
     WorldOptions options;
     options.seed = seed;
     options.content_root = content_root;

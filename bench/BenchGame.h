@@ -1,6 +1,7 @@
 #pragma once
 // The shipped game as the benchmarks run it: the real content folder, a fresh saved game in a temporary folder
-// (removed afterwards), survival (mission level 0), a fixed seed and a development build, as the runner has it.
+// (removed afterwards) with the tutorial done, survival (mission level 0), a fixed seed and a development build,
+// as the runner has it.
 #include <cstdint>
 #include <filesystem>
 #include <memory>

@@ -41,7 +41,10 @@ float RandF() { return Uniform(0, 1); }
 
 // The rotation about +Y by yaw; its forward axis is (sin yaw, 0, cos yaw).
 glm::quat Heading(float yaw) { return glm::quat(std::cos(yaw * 0.5f), 0, std::sin(yaw * 0.5f), 0); }
-glm::vec3 Forward(const glm::quat& q) { return q * glm::vec3(0, 0, 1); }
+// q applied to +Z, written out: the third column of q's rotation matrix.
+glm::vec3 Forward(const glm::quat& q) {
+    return {2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y)};
+}
 
 struct Tally {
     long state_timer_fires = 0;

@@ -3,6 +3,7 @@
 // (CPU time, split by phase), how many heap blocks it takes, the pools' sizes and the peak memory.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/automation/RunnerControls.h"
 #include "platform/automation/Script.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
 
 namespace vantrel {
@@ -73,12 +75,47 @@ private:
     long input_allocations_ = 0;
 };
 
+// One line a frame: the frame number and a hash of every active object's pose, in both scenes. Two builds
+// that play the session alike write the same file; the first differing line is the first frame they part.
+class Trace {
+public:
+    explicit Trace(const std::string& path) : file_(path.empty() ? nullptr : std::fopen(path.c_str(), "w")) {}
+    ~Trace() {
+        if (file_) std::fclose(file_);
+    }
+    bool wanted() const { return file_ != nullptr; }
+    void Frame(long frame, Engine& engine) {
+        if (!file_) return;
+        hash_ = 1469598103934665603ull;
+        for (Scene* scene : {&engine.activeScene(), &engine.persistentScene()})
+            for (const auto& root : scene->roots()) Add(*root);
+        std::fprintf(file_, "%ld %016llx\n", frame, static_cast<unsigned long long>(hash_));
+    }
+
+private:
+    void Mix(const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) hash_ = (hash_ ^ bytes[i]) * 1099511628211ull;
+    }
+    void Add(const GameObject& object) {
+        if (!object.activeInHierarchy()) return;
+        const glm::vec3 p = object.transform().localPosition();
+        const glm::quat q = object.transform().localRotation();
+        Mix(&p, sizeof p);
+        Mix(&q, sizeof q);
+        for (const auto& child : object.children()) Add(*child);
+    }
+    std::FILE* file_;
+    uint64_t hash_ = 0;
+};
+
 struct Settings {
     double warmup = 30;
     double seconds = 60;
     long seed = 12345;
     std::string content = BenchGame::DefaultContentRoot();
     long sites = 0;
+    std::string trace;
 };
 
 int Run(const Settings& settings) {
@@ -100,8 +137,15 @@ int Run(const Settings& settings) {
     Autopilot pilot(world, script);
     const long warmup_frames = std::lround(settings.warmup * world.fps());
     const long frames = std::max(1L, std::lround(settings.seconds * world.fps()));
-    for (long i = 0; i < warmup_frames; ++i)
+    Trace trace(settings.trace);
+    if (!settings.trace.empty() && !trace.wanted()) {
+        std::fprintf(stderr, "survival_frame: cannot write %s\n", settings.trace.c_str());
+        return 1;
+    }
+    for (long i = 0; i < warmup_frames; ++i) {
         if (!pilot.Frame()) return 1;
+        trace.Frame(i, world.engine());
+    }
 
     // The pools' sizes as the window opens: a pool that still grows in it takes blocks for its new objects.
     std::vector<std::pair<std::string, int>> pools_before;
@@ -127,6 +171,7 @@ int Run(const Settings& settings) {
         update_sum += stats.update_seconds;
         total_sum += stats.total_seconds;
         fixed_steps += stats.fixed_steps;
+        trace.Frame(warmup_frames + i, world.engine());
     }
     HeapCounter::RecordSites(false);
     world.engine().SetFrameStats(nullptr);
@@ -172,8 +217,10 @@ int Run(const Settings& settings) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: survival_frame [--warmup S] [--seconds S] [--seed N] [--content DIR] [--sites N]\n"
+                 "  [--trace FILE]\n"
                  "  defaults: --warmup 30 --seconds 60 --seed 12345; --sites N lists the N commonest call\n"
-                 "  stacks that allocate in the measured window (slow: for hunting, not for figures)\n");
+                 "  stacks that allocate in the measured window (slow: for hunting, not for figures);\n"
+                 "  --trace FILE writes a hash of every pose each frame, to compare two builds' play\n");
     return 2;
 }
 
@@ -188,6 +235,10 @@ int main(int argc, char** argv) {
         if (name == "--seconds") return BenchCommon::ParseNumber(value, 0.01, 86400, settings.seconds);
         if (name == "--seed") return BenchCommon::ParseInt(value, 0, 0xffffffffL, settings.seed);
         if (name == "--sites") return BenchCommon::ParseInt(value, 1, 1000, settings.sites);
+        if (name == "--trace") {
+            settings.trace = value;
+            return true;
+        }
         if (name != "--content") return false;
         settings.content = value;
         return true;

@@ -12,18 +12,9 @@ void CD_Button::Visit(Fields& f) {
     f("fill", fill);
 }
 
-bool CD_Button::OnMessage(std::string_view message) {
-    if (message != "StartCD") return false;
-    StartCD();
-    return true;
-}
-
-bool CD_Button::OnMessageWith(std::string_view message, const MessageArg& arg) {
-    if (message == "Init" && arg.kind == MessageArg::Kind::Float) {
-        Init(arg.float_value);
-        return true;
-    }
-    return Behaviour::OnMessageWith(message, arg);
+void CD_Button::Messages(MessageTable& m) {
+    m("StartCD", &CD_Button::StartCD);
+    m("Init", &CD_Button::Init);
 }
 
 void CD_Button::StartCD() {

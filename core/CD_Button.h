@@ -18,9 +18,8 @@ public:
     std::function<void()> TimerTimeout;
 
     void Visit(Fields& f) override;
-    // "StartCD" comes from the button's own click binding in content.
-    bool OnMessage(std::string_view message) override;
-    bool OnMessageWith(std::string_view message, const MessageArg& arg) override;
+    // "StartCD" comes from the button's own click binding in content; "Init" takes the cooldown.
+    void Messages(MessageTable& m) override;
 
     // The cooldown length in seconds.
     void Init(float cd) { time = cd; }

@@ -11,15 +11,9 @@ void DamagePopup::Visit(Fields& f) {
     f("anim", anim);
 }
 
-bool DamagePopup::OnMessage(std::string_view message) {
-    if (message == "Show") {
-        Show();
-    } else if (message == "AE_Hide") {
-        AE_Hide();
-    } else {
-        return false;
-    }
-    return true;
+void DamagePopup::Messages(MessageTable& m) {
+    m("Show", &DamagePopup::Show);
+    m("AE_Hide", &DamagePopup::AE_Hide);
 }
 
 void DamagePopup::Show() {

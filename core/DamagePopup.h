@@ -13,7 +13,7 @@ public:
     Ref<Animator> anim;
 
     void Visit(Fields& f) override;
-    bool OnMessage(std::string_view message) override;
+    void Messages(MessageTable& m) override;
 
     void Show();
     void AE_Hide();

@@ -25,35 +25,40 @@ void GameScreens::Visit(Fields& f) {
     f("mission_label", mission_label);
 }
 
-bool GameScreens::OnMessage(std::string_view message) {
-    static constexpr std::string_view Relayed[] = {"Restart", "Menu", "NextLevel", "LoadLast"};
-    bool relay = false;
-    for (std::string_view r : Relayed) relay |= message == r;
-    bool handled = true;
-    if (relay) {
-        if (MainConroller::Instance)
-            MainConroller::Instance->OnMessage(message);
-        else
-            Log::Warning(Str("GameScreens: no game controller for ", message));
-    } else if (message == "OpenPause") {
-        OpenPause();
-    } else if (message == "Resume") {
-        Resume();
-    } else if (message == "OpenSettings") {
-        OpenSettings();
-    } else if (message == "OpenGameMenu") {
-        OpenGameMenu();
-    } else if (message == "CloseGameMenu") {
-        CloseGameMenu();
-    } else if (message == "OpenUpgrades") {
-        OpenUpgrades();
-    } else if (message == "CloseUpgrades") {
-        CloseUpgrades();
-    } else {
-        handled = false;
-    }
-    if (handled && Sounder::Instance) Sounder::Instance->PlayButtonSound();
-    return handled;
+namespace {
+// Every message here is a button's, so each one sounds once it has done its work.
+void ButtonSound() {
+    if (Sounder::Instance) Sounder::Instance->PlayButtonSound();
+}
+
+template <void (GameScreens::*Action)()>
+void Own(GameScreens& screens) {
+    (screens.*Action)();
+    ButtonSound();
+}
+
+// The game controller's own buttons shown on these screens.
+void Relay(std::string_view message, void (*action)(MainConroller&)) {
+    if (MainConroller::Instance)
+        action(*MainConroller::Instance);
+    else
+        Log::Warning(Str("GameScreens: no game controller for ", message));
+    ButtonSound();
+}
+}  // namespace
+
+void GameScreens::Messages(MessageTable& m) {
+    m("Restart", +[](GameScreens&) { Relay("Restart", [](MainConroller& c) { c.Restart(); }); });
+    m("Menu", +[](GameScreens&) { Relay("Menu", [](MainConroller& c) { c.Menu(); }); });
+    m("NextLevel", +[](GameScreens&) { Relay("NextLevel", [](MainConroller& c) { c.NextLevel(); }); });
+    m("LoadLast", +[](GameScreens&) { Relay("LoadLast", [](MainConroller& c) { c.LoadLast(); }); });
+    m("OpenPause", &Own<&GameScreens::OpenPause>);
+    m("Resume", &Own<&GameScreens::Resume>);
+    m("OpenSettings", &Own<&GameScreens::OpenSettings>);
+    m("OpenGameMenu", &Own<&GameScreens::OpenGameMenu>);
+    m("CloseGameMenu", &Own<&GameScreens::CloseGameMenu>);
+    m("OpenUpgrades", &Own<&GameScreens::OpenUpgrades>);
+    m("CloseUpgrades", &Own<&GameScreens::CloseUpgrades>);
 }
 
 void GameScreens::Awake() {

@@ -30,7 +30,7 @@ public:
     Ref<Text> mission_label;
 
     void Visit(Fields& f) override;
-    bool OnMessage(std::string_view message) override;
+    void Messages(MessageTable& m) override;
     void Awake() override;
     void Update() override;
 

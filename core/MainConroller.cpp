@@ -40,28 +40,18 @@ void MainConroller::Visit(Fields& f) {
     f("win_screen", win_screen);
 }
 
-bool MainConroller::OnMessage(std::string_view message) {
-    if (message == "Pause")
-        Pause();
-    else if (message == "Restart")
-        Restart();
-    else if (message == "Menu")
-        Menu();
-    else if (message == "NextLevel")
-        NextLevel();
-    else if (message == "LoadLast")
-        LoadLast();
-    else
-        return false;
-    return true;
+void MainConroller::Messages(MessageTable& m) {
+    m("Pause", &MainConroller::Pause);
+    m("Restart", &MainConroller::Restart);
+    m("Menu", &MainConroller::Menu);
+    m("NextLevel", &MainConroller::NextLevel);
+    m("LoadLast", &MainConroller::LoadLast);
+    m("Play", &MainConroller::Play);
 }
 
-bool MainConroller::OnMessageWith(std::string_view message, const MessageArg& arg) {
-    if (message == "Play" && arg.kind == MessageArg::Kind::Bool) {
-        Play(arg.bool_value);
-        return true;
-    }
-    return Behaviour::OnMessageWith(message, arg);
+void MainConroller::CheckMessages(MessageCheck& check) {
+    if (tutorialObj)
+        check.Expect(tutorialObj.get(), "Show", MessageArg::Kind::None, "tutorialObj", "the tutorial never shows");
 }
 
 void MainConroller::Awake() {

@@ -45,8 +45,9 @@ public:
     Ref<WinScreen> win_screen;
 
     void Visit(Fields& f) override;
-    bool OnMessage(std::string_view message) override;
-    bool OnMessageWith(std::string_view message, const MessageArg& arg) override;
+    void Messages(MessageTable& m) override;
+    // The tutorial object must take the "Show" sent to it when the scene boots.
+    void CheckMessages(MessageCheck& check) override;
     void Awake() override;
     void Start() override;
 

@@ -31,22 +31,13 @@ void MenuController::Visit(Fields& f) {
     f("CountInGroup", CountInGroup);
 }
 
-bool MenuController::OnMessage(std::string_view message) {
-    if (message == "LoadSurvival")
-        LoadSurvival();
-    else if (message == "LoadLevel")
-        LoadLevel();
-    else if (message == "ClearData")
-        ClearData();
-    else if (message == "Quit")
-        Quit();
-    else if (message == "NextPage")
-        NextPage();
-    else if (message == "PreviousPage")
-        PreviousPage();
-    else
-        return false;
-    return true;
+void MenuController::Messages(MessageTable& m) {
+    m("LoadSurvival", &MenuController::LoadSurvival);
+    m("LoadLevel", &MenuController::LoadLevel);
+    m("ClearData", &MenuController::ClearData);
+    m("Quit", &MenuController::Quit);
+    m("NextPage", &MenuController::NextPage);
+    m("PreviousPage", &MenuController::PreviousPage);
 }
 
 GridLayoutGroup* MenuController::NewBlock(int number) {

@@ -44,7 +44,7 @@ public:
 
     void Visit(Fields& f) override;
     // The scene's buttons bind these names.
-    bool OnMessage(std::string_view message) override;
+    void Messages(MessageTable& m) override;
     void Awake() override;
     void Update() override;
 

@@ -16,12 +16,8 @@ void PopupInfo::Visit(Fields& f) {
     f("flash_time", flash_time);
 }
 
-bool PopupInfo::OnMessageWith(std::string_view message, const MessageArg& arg) {
-    if (message == "Show" && arg.kind == MessageArg::Kind::String) {
-        Show(arg.string_value);
-        return true;
-    }
-    return Behaviour::OnMessageWith(message, arg);
+void PopupInfo::Messages(MessageTable& m) {
+    m("Show", &PopupInfo::Show);
 }
 
 void PopupInfo::Show(const std::string& text) {

@@ -17,7 +17,7 @@ public:
     float flash_time = 1;
 
     void Visit(Fields& f) override;
-    bool OnMessageWith(std::string_view message, const MessageArg& arg) override;
+    void Messages(MessageTable& m) override;
 
     // Shows the text from the start of its timing, replacing whatever was on the line.
     void Show(const std::string& text);

@@ -20,14 +20,9 @@ void SettingsPanel::Visit(Fields& f) {
     f("sensitivity_label", sensitivity_label);
 }
 
-bool SettingsPanel::OnMessage(std::string_view message) {
-    if (message == "Open")
-        Open();
-    else if (message == "Close")
-        Close();
-    else
-        return false;
-    return true;
+void SettingsPanel::Messages(MessageTable& m) {
+    m("Open", &SettingsPanel::Open);
+    m("Close", &SettingsPanel::Close);
 }
 
 void SettingsPanel::Open() { gameObject().SetActive(true); }

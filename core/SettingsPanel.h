@@ -22,7 +22,7 @@ public:
 
     void Visit(Fields& f) override;
     // "Open" and "Close" come from buttons.
-    bool OnMessage(std::string_view message) override;
+    void Messages(MessageTable& m) override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -16,18 +16,9 @@ void Sounder::Visit(Fields& f) {
     f("SourcesCount", SourcesCount);
 }
 
-bool Sounder::OnMessage(std::string_view message) {
-    if (message != "PlayButtonSound") return false;
-    PlayButtonSound();
-    return true;
-}
-
-bool Sounder::OnMessageWith(std::string_view message, const MessageArg& arg) {
-    if (message == "Play" && arg.kind == MessageArg::Kind::String) {
-        Play(arg.string_value);
-        return true;
-    }
-    return Component::OnMessageWith(message, arg);
+void Sounder::Messages(MessageTable& m) {
+    m("PlayButtonSound", &Sounder::PlayButtonSound);
+    m("Play", +[](Sounder& s, std::string_view clip) { s.Play(clip); });
 }
 
 void Sounder::Awake() {

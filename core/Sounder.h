@@ -20,8 +20,7 @@ public:
 
     void Visit(Fields& f) override;
     // "PlayButtonSound" and "Play" with a clip name come from button bindings in content.
-    bool OnMessage(std::string_view message) override;
-    bool OnMessageWith(std::string_view message, const MessageArg& arg) override;
+    void Messages(MessageTable& m) override;
     void Awake() override;
 
     void Play(std::string_view name) { Play(name, 1); }

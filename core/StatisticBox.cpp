@@ -27,10 +27,8 @@ void StatisticBox::Visit(Fields& f) {
     f("message_breed", message_breed);
 }
 
-bool StatisticBox::OnMessage(std::string_view message) {
-    if (message != "Show") return false;
-    Show();
-    return true;
+void StatisticBox::Messages(MessageTable& m) {
+    m("Show", &StatisticBox::Show);
 }
 
 void StatisticBox::Start() { Show(); }

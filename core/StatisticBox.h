@@ -27,7 +27,7 @@ public:
     Ref<Text> message_breed;
 
     void Visit(Fields& f) override;
-    bool OnMessage(std::string_view message) override;
+    void Messages(MessageTable& m) override;
     void Start() override;
 
     void Show();

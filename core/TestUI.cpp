@@ -14,20 +14,12 @@ namespace vantrel {
 
 VANTREL_COMPONENT(TestUI);
 
-bool TestUI::OnMessage(std::string_view message) {
-    if (message == "GetLvl")
-        GetLvl();
-    else if (message == "GetGold")
-        GetGold();
-    else if (message == "Win")
-        Win();
-    else if (message == "ClearData")
-        ClearData();
-    else if (message == "RefreshPlayer")
-        RefreshPlayer();
-    else
-        return false;
-    return true;
+void TestUI::Messages(MessageTable& m) {
+    m("GetLvl", &TestUI::GetLvl);
+    m("GetGold", &TestUI::GetGold);
+    m("Win", &TestUI::Win);
+    m("ClearData", &TestUI::ClearData);
+    m("RefreshPlayer", &TestUI::RefreshPlayer);
 }
 
 void TestUI::Awake() {

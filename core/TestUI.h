@@ -10,7 +10,7 @@ namespace vantrel {
 class TestUI : public Component {
 public:
     // The five buttons bind these names.
-    bool OnMessage(std::string_view message) override;
+    void Messages(MessageTable& m) override;
     void Awake() override;
 
     void GetLvl();

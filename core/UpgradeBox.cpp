@@ -24,18 +24,9 @@ void UpgradeBox::Visit(Fields& f) {
     f("crit_unlocked", crit_unlocked);
 }
 
-bool UpgradeBox::OnMessage(std::string_view message) {
-    if (message != "Show") return false;
-    Show();
-    return true;
-}
-
-bool UpgradeBox::OnMessageWith(std::string_view message, const MessageArg& arg) {
-    if (message == "IncreaseStat" && arg.kind == MessageArg::Kind::Int) {
-        IncreaseStat(arg.int_value);
-        return true;
-    }
-    return Component::OnMessageWith(message, arg);
+void UpgradeBox::Messages(MessageTable& m) {
+    m("Show", &UpgradeBox::Show);
+    m("IncreaseStat", &UpgradeBox::IncreaseStat);
 }
 
 void UpgradeBox::Awake() { Init(); }

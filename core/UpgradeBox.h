@@ -28,8 +28,7 @@ public:
 
     void Visit(Fields& f) override;
     // "IncreaseStat" with the need's number comes from the rows' buy buttons; "Show" from content.
-    bool OnMessage(std::string_view message) override;
-    bool OnMessageWith(std::string_view message, const MessageArg& arg) override;
+    void Messages(MessageTable& m) override;
     void Awake() override;
 
     void Init();

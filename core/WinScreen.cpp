@@ -21,10 +21,8 @@ void WinScreen::Visit(Fields& f) {
     f("anim", anim);
 }
 
-bool WinScreen::OnMessage(std::string_view message) {
-    if (message != "AE_ShowMoney") return false;
-    AE_ShowMoney();
-    return true;
+void WinScreen::Messages(MessageTable& m) {
+    m("AE_ShowMoney", &WinScreen::AE_ShowMoney);
 }
 
 void WinScreen::Show(int value) {

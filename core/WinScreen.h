@@ -18,7 +18,7 @@ public:
     Ref<Animator> anim;
 
     void Visit(Fields& f) override;
-    bool OnMessage(std::string_view message) override;
+    void Messages(MessageTable& m) override;
 
     void Show(int reward);
     void AE_ShowMoney();

@@ -21,13 +21,6 @@ namespace vantrel {
 
 VANTREL_COMPONENT(Airvantrel);
 
-namespace {
-std::vector<Ref<Airvantrel>>& Registry() {
-    static std::vector<Ref<Airvantrel>> known;
-    return known;
-}
-}  // namespace
-
 glm::quat PitchYawLookRotation(const glm::vec3& direction, const glm::quat& fallback) {
     const float flat = std::sqrt(direction.x * direction.x + direction.z * direction.z);
     if (flat < 1e-6f && std::abs(direction.y) < 1e-6f) return fallback;
@@ -45,18 +38,6 @@ void Airvantrel::Visit(Fields& f) {
     f("move_speed", move_speed);
     f("attack_distance", attack_distance);
     f("attack_cd", attack_cd);
-}
-
-void Airvantrel::Awake() {
-    std::vector<Ref<Airvantrel>>& known = Registry();
-    EraseEmpty(known);
-    known.emplace_back(this);
-}
-
-const std::vector<Ref<Airvantrel>>& Airvantrel::Known() {
-    std::vector<Ref<Airvantrel>>& known = Registry();
-    EraseEmpty(known);
-    return known;
 }
 
 PlayerController* Airvantrel::Player() const {

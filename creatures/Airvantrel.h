@@ -45,7 +45,6 @@ public:
     float cd = 0;
 
     void Visit(Fields& f) override;
-    void Awake() override;
     void Start() override;
     void Update() override;
     void OnTriggerEnter(Collider& other) override;
@@ -57,8 +56,6 @@ public:
 
     // Index in way_points of the waypoint it is flying to; -1 before the first.
     int WaypointIndex() const;
-    // Every flyer that has been in a scene and still exists, in order of creation.
-    static const std::vector<Ref<Airvantrel>>& Known();
 
 private:
     Routine PlayerDistanceChecker();

@@ -17,13 +17,13 @@ void AnimationEventRef::Init(std::vector<Callback> callbacks) {
     }
 }
 
-bool AnimationEventRef::OnMessage(std::string_view message) {
-    constexpr std::string_view Prefix = "Method";
-    if (message.size() != Prefix.size() + 1 || message.substr(0, Prefix.size()) != Prefix) return false;
-    int n = message.back() - '0';
-    if (n < 1 || n > MethodCount) return false;
-    Call(n);
-    return true;
+void AnimationEventRef::Messages(MessageTable& m) {
+    m("Method1", &AnimationEventRef::Method1);
+    m("Method2", &AnimationEventRef::Method2);
+    m("Method3", &AnimationEventRef::Method3);
+    m("Method4", &AnimationEventRef::Method4);
+    m("Method5", &AnimationEventRef::Method5);
+    m("Method6", &AnimationEventRef::Method6);
 }
 
 void AnimationEventRef::Call(int n) {

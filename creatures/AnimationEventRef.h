@@ -33,7 +33,7 @@ public:
     void Method5() { Call(5); }
     void Method6() { Call(6); }
 
-    bool OnMessage(std::string_view message) override;
+    void Messages(MessageTable& m) override;
 
 private:
     // The n-th callback (from 1), when at least n are registered.

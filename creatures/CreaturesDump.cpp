@@ -11,6 +11,7 @@
 #include "creatures/Wizard.h"
 #include "platform/automation/DumpSections.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/SceneWalk.h"
 #include "platform/scene/Transform.h"
 #include "player/PlayerController.h"
 
@@ -48,10 +49,12 @@ Json KindOf(const Transform* t) {
 }
 }  // namespace
 
+// Found by walking the scenes, listed in the order they woke: the placed ones as their scene starts, the
+// spawned ones as they first come out of the pool, the flyers after the walkers.
 static void WriteNpcs(Json& section) {
     section = Json::array();
-    for (const Ref<NPCBehaviour>& ref : NPCBehaviour::Known()) {
-        const NPCBehaviour& npc = *ref;
+    for (const NPCBehaviour* found : WokenComponents<NPCBehaviour>()) {
+        const NPCBehaviour& npc = *found;
         section.push_back({{"name", npc.gameObject().name()},
                            {"kind", dynamic_cast<const Wizard*>(&npc) ? "Wizard" : "NPCBehaviour"},
                            {"key", KeyOf(npc)},
@@ -65,8 +68,8 @@ static void WriteNpcs(Json& section) {
                            {"edible", npc.enable_to_eat}});
     }
     // The flyers have no health and never die; "waypoint" is the index of the point they are flying to.
-    for (const Ref<Airvantrel>& ref : Airvantrel::Known()) {
-        const Airvantrel& flyer = *ref;
+    for (const Airvantrel* found : WokenComponents<Airvantrel>()) {
+        const Airvantrel& flyer = *found;
         section.push_back({{"name", flyer.gameObject().name()},
                            {"kind", "Airvantrel"},
                            {"key", "Airvantrel"},
@@ -88,8 +91,8 @@ static void WriteNpcs(Json& section) {
 // The fireballs in flight.
 static void WriteFireballs(Json& section) {
     section = Json::array();
-    for (const Ref<Fireball>& ref : Fireball::Known()) {
-        const Fireball& ball = *ref;
+    for (const Fireball* found : WokenComponents<Fireball>()) {
+        const Fireball& ball = *found;
         if (!ball.gameObject().activeInHierarchy()) continue;
         section.push_back({{"caster", KindOf(ball.Caster())},
                            {"position", Position(ball.transform())},

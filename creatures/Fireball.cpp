@@ -15,25 +15,6 @@ namespace vantrel {
 
 VANTREL_COMPONENT(Fireball);
 
-namespace {
-std::vector<Ref<Fireball>>& Registry() {
-    static std::vector<Ref<Fireball>> known;
-    return known;
-}
-}  // namespace
-
-void Fireball::Awake() {
-    std::vector<Ref<Fireball>>& known = Registry();
-    EraseEmpty(known);
-    known.emplace_back(this);
-}
-
-const std::vector<Ref<Fireball>>& Fireball::Known() {
-    std::vector<Ref<Fireball>>& known = Registry();
-    EraseEmpty(known);
-    return known;
-}
-
 Fireball* Fireball::Ready(std::vector<Ref<Fireball>>& kept, const Asset<Prefab>& from,
                           const Transform& caster) {
     std::erase_if(kept,

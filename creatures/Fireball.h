@@ -48,9 +48,6 @@ public:
     // Who threw it; null for a fireball placed in the scene.
     Transform* Caster() const { return caster.get(); }
 
-    void Awake() override;
-    // Every fireball that still exists, in order of creation; the flying ones are those active.
-    static const std::vector<Ref<Fireball>>& Known();
     // A fireball for `caster` to throw: the first of `kept` that has ended its flight, else a new copy of the
     // template (added to `kept`, and kept rather than destroyed when it hides), facing as the caster does.
     // Null when the template has no Fireball.

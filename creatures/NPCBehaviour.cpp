@@ -31,10 +31,6 @@ constexpr AnimatorParam AttackEnableParam{"AttackEnable"};
 constexpr AnimatorParam IdleParam{"Idle"};
 constexpr AnimatorParam AgrroParam{"Agrro"};
 constexpr AnimatorParam AttackRangeParam{"AttackRange"};
-std::vector<Ref<NPCBehaviour>>& Registry() {
-    static std::vector<Ref<NPCBehaviour>> known;
-    return known;
-}
 }  // namespace
 
 void NPCBehaviour::Visit(Fields& f) {
@@ -67,18 +63,6 @@ void NPCBehaviour::Visit(Fields& f) {
     f("attack_snd", attack_snd);
     f("hit_snd", hit_snd);
     f("die_snd", die_snd);
-}
-
-void NPCBehaviour::Awake() {
-    std::vector<Ref<NPCBehaviour>>& known = Registry();
-    EraseEmpty(known);
-    known.emplace_back(this);
-}
-
-const std::vector<Ref<NPCBehaviour>>& NPCBehaviour::Known() {
-    std::vector<Ref<NPCBehaviour>>& known = Registry();
-    EraseEmpty(known);
-    return known;
 }
 
 InterractableType NPCBehaviour::interractale_type() const {

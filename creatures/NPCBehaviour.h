@@ -114,7 +114,6 @@ public:
     Event<NPCBehaviour&> OnDestroy;
 
     void Visit(Fields& f) override;
-    void Awake() override;
 
     // Food while it may be eaten, an enemy otherwise.
     InterractableType interractale_type() const override;
@@ -157,9 +156,6 @@ public:
     bool InWater() const { return water_contacts > 0; }
     // A body of water: a trigger volume that is an endless drink (a lake, a river), not a barrel or a well.
     static bool IsWater(const Collider& c);
-
-    // Every NPC that has been active, in order of first activation: the spawned and the placed ones.
-    static const std::vector<Ref<NPCBehaviour>>& Known();
 
 protected:
     // Waits attack_cd seconds, then lets the attack play again.

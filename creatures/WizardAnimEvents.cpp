@@ -19,10 +19,8 @@ void WizardAnimEvents::Awake() {
     if (!obj) obj = gameObject().GetComponentInParent<Wizard>();
 }
 
-bool WizardAnimEvents::OnMessage(std::string_view message) {
-    if (message != "AE_Attack") return false;
-    AE_Attack();
-    return true;
+void WizardAnimEvents::Messages(MessageTable& m) {
+    m("AE_Attack", &WizardAnimEvents::AE_Attack);
 }
 
 void WizardAnimEvents::AE_Attack() {

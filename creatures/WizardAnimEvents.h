@@ -14,7 +14,7 @@ public:
 
     void Visit(Fields& f) override;
     void Awake() override;
-    bool OnMessage(std::string_view message) override;
+    void Messages(MessageTable& m) override;
 
     void AE_Attack();
 };

@@ -21,16 +21,9 @@ void TaskAuxScript::Visit(Fields& f) {
     f("ID", ID);
 }
 
-bool TaskAuxScript::OnMessageWith(std::string_view message, const MessageArg& arg) {
-    if (arg.kind == MessageArg::Kind::Int && message == "SetMission") {
-        SetMission(arg.int_value);
-        return true;
-    }
-    if (arg.kind == MessageArg::Kind::Int && message == "DebugActivateTask") {
-        DebugActivateTask(arg.int_value);
-        return true;
-    }
-    return Behaviour::OnMessageWith(message, arg);
+void TaskAuxScript::Messages(MessageTable& m) {
+    m("SetMission", &TaskAuxScript::SetMission);
+    m("DebugActivateTask", &TaskAuxScript::DebugActivateTask);
 }
 
 Transform* TaskAuxScript::PositionOf(int id) const {

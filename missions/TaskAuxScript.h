@@ -25,7 +25,7 @@ public:
     int ID = 0;
 
     void Visit(Fields& f) override;
-    bool OnMessageWith(std::string_view message, const MessageArg& arg) override;
+    void Messages(MessageTable& m) override;
     void Update() override;
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;

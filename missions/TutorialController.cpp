@@ -76,16 +76,10 @@ void TutorialController::Visit(Fields& f) {
     f("icons", icons);
 }
 
-bool TutorialController::OnMessage(std::string_view name) {
-    if (name == "Show")
-        Show();
-    else if (name == "OnClick")
-        OnClick();
-    else if (name == "Skip")
-        Skip();
-    else
-        return false;
-    return true;
+void TutorialController::Messages(MessageTable& m) {
+    m("Show", &TutorialController::Show);
+    m("OnClick", &TutorialController::OnClick);
+    m("Skip", &TutorialController::Skip);
 }
 
 bool TutorialController::Running() const {

@@ -55,7 +55,7 @@ public:
 
     void Visit(Fields& f) override;
     // "Show", "OnClick" and "Skip" come from the game controller and the overlay's buttons.
-    bool OnMessage(std::string_view message) override;
+    void Messages(MessageTable& m) override;
 
     void Show();
     void OnClick();

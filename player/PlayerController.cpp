@@ -130,20 +130,12 @@ void PlayerController::Visit(Fields& f) {
     f("dash_time", dash_time);
 }
 
-bool PlayerController::OnMessage(std::string_view message) {
-    if (message == "Jump")
-        Jump();
-    else if (message == "AttackTail")
-        AttackTail();
-    else if (message == "InstantiateFireball")
-        InstantiateFireball();
-    else if (message == "Eat")
-        Eat();
-    else if (message == "AddAlly")
-        AddAlly();
-    else
-        return false;
-    return true;
+void PlayerController::Messages(MessageTable& m) {
+    m("Jump", &PlayerController::Jump);
+    m("AttackTail", &PlayerController::AttackTail);
+    m("InstantiateFireball", &PlayerController::InstantiateFireball);
+    m("Eat", &PlayerController::Eat);
+    m("AddAlly", &PlayerController::AddAlly);
 }
 
 void PlayerController::Init() {

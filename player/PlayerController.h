@@ -138,8 +138,8 @@ public:
     Event<NPCBehaviour&> OnAttackEnemy;
 
     void Visit(Fields& f) override;
-    // "Jump", "AttackTail", "InstantiateFireball" and "Eat" come from the on-screen buttons.
-    bool OnMessage(std::string_view message) override;
+    // "Jump", "AttackTail", "InstantiateFireball", "Eat" and "AddAlly" come from the on-screen buttons.
+    void Messages(MessageTable& m) override;
 
     // Sets the vantrel up; the game-scene controller calls it once while the scene boots. A scene without one
     // (a test level) gets it before the first frame.

@@ -15,10 +15,8 @@ void water_barrel::Visit(Fields& f) {
     f("global_water", global_water);
 }
 
-bool water_barrel::OnMessage(std::string_view message) {
-    if (message != "Use") return false;
-    Use();
-    return true;
+void water_barrel::Messages(MessageTable& m) {
+    m("Use", &water_barrel::Use);
 }
 
 void water_barrel::Use() {

@@ -15,7 +15,7 @@ public:
     bool global_water = false;
 
     void Visit(Fields& f) override;
-    bool OnMessage(std::string_view message) override;
+    void Messages(MessageTable& m) override;
 
     // A use while the barrel is away starts its absence over.
     void Use();

@@ -67,14 +67,9 @@ void CrossPromoBanner::Visit(Fields& f) {
     f("uiBannerImg", uiBannerImg);
 }
 
-bool CrossPromoBanner::OnMessage(std::string_view message) {
-    if (message == "BtnBanner")
-        BtnBanner();
-    else if (message == "Show")
-        Show();
-    else
-        return false;
-    return true;
+void CrossPromoBanner::Messages(MessageTable& m) {
+    m("BtnBanner", &CrossPromoBanner::BtnBanner);
+    m("Show", &CrossPromoBanner::Show);
 }
 
 void CrossPromoBanner::Awake() {

@@ -51,7 +51,7 @@ public:
     static constexpr std::string_view StoreUrlFormat = "market://details?id={0}";
 
     void Visit(Fields& f) override;
-    bool OnMessage(std::string_view message) override;
+    void Messages(MessageTable& m) override;
     void Awake() override;
     void Start() override;
 

@@ -16,14 +16,9 @@ void URLsManager::Visit(Fields& f) {
     f("freeGamesURL", freeGamesURL);
 }
 
-bool URLsManager::OnMessage(std::string_view message) {
-    if (message == "OpenGameURL")
-        OpenGameURL();
-    else if (message == "OpenFreeGamesURL")
-        OpenFreeGamesURL();
-    else
-        return false;
-    return true;
+void URLsManager::Messages(MessageTable& m) {
+    m("OpenGameURL", &URLsManager::OpenGameURL);
+    m("OpenFreeGamesURL", &URLsManager::OpenFreeGamesURL);
 }
 
 void URLsManager::Awake() {

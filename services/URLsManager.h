@@ -17,7 +17,7 @@ public:
     std::string freeGamesURL;
 
     void Visit(Fields& f) override;
-    bool OnMessage(std::string_view message) override;
+    void Messages(MessageTable& m) override;
     void Awake() override;
 
     void OpenGameURL();

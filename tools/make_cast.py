@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the NPC cast: one template per kind (content/templates/<Kind>.json), the animator controllers of their
 body plans (content/controllers/npc_*.json) and a scene that lines them all up, content/scenes/cast_preview.json;
-and it draws the player's vantrel (the parts of content/templates/Player.json before "GroundChecker") with the
-same bird model as the wild ones.
+and the player's vantrel, content/templates/PlayerModel.json (which the hand-written Player.json instantiates),
+with the same bird model as the wild ones.
 
 Run from anywhere: python3 tools/make_cast.py [--content DIR]. The output is committed; the tool draws no random
 numbers, so every run writes the same bytes.
@@ -915,7 +915,7 @@ def preview_scene():
 
 
 def dump_line_tree(o, indent):
-    """One object a line, children nested below it: the layout of the player's template."""
+    """One object a line, children nested below it: the layout of the player's model."""
     pad = " " * indent
     head = {k: v for k, v in o.items() if k not in ("children", "components")}
     text = pad + flat(head)[:-1]
@@ -926,24 +926,15 @@ def dump_line_tree(o, indent):
     return text + "}"
 
 
-PLAYER_MODEL_START = '  "children": [\n'
-PLAYER_MODEL_END = '\n\n    {"name": "GroundChecker"'
-
-
-def player_model(text):
-    """The player's template with its drawn parts (the children before GroundChecker) replaced by the vantrel
-    model; everything else in the file is kept byte for byte. None when the file has no such section."""
-    start = text.find(PLAYER_MODEL_START)
-    end = text.find(PLAYER_MODEL_END)
-    if start < 0 or end < start:
-        return None
-    start += len(PLAYER_MODEL_START)
+def player_model():
+    """The player's vantrel, the template Player.json instantiates as its first child. Its root is the rig
+    itself, named "Rig" as the wild ones' are, so the player's clips (vantrel.json) reach its parts by the same
+    paths from the animator on the player's body ("Rig", "Rig/WingL", ...) as when they were part of Player.json."""
     parts = vantrel_parts("#c8552b", "#a8401f", "#e9a36b", "#f2c14e")
     # Under a rig at the edge it falls over, as the wild ones: the controller turns the rig, never the body.
     for part in parts:
         part["position"] = r3([part["position"][0] - PLAYER_EDGE] + part["position"][1:])
-    rig = pivot("Rig", [PLAYER_EDGE, 0, 0], parts)
-    return text[:start] + dump_line_tree(rig, 4) + "," + text[end:]
+    return dump_line_tree(pivot("Rig", [PLAYER_EDGE, 0, 0], parts), 0) + "\n"
 
 
 def write(path, text):
@@ -963,15 +954,7 @@ def main():
     for kind in KINDS:
         write(os.path.join(args.content, "templates", kind[0] + ".json"), dump_node(template(*kind), 0) + "\n")
     write(os.path.join(args.content, "scenes", "cast_preview.json"), preview_scene())
-    player_path = os.path.join(args.content, "templates", "Player.json")
-    if os.path.exists(player_path):
-        with open(player_path) as f:
-            updated = player_model(f.read())
-        if updated is None:
-            print(f"{player_path}: no drawn parts before GroundChecker found; left as it is")
-        else:
-            write(player_path, updated)
-
+    write(os.path.join(args.content, "templates", "PlayerModel.json"), player_model())
 
 if __name__ == "__main__":
     main()

@@ -23,6 +23,7 @@ constexpr double MaxPassesPerFrame = 64;
 // Keys that keep the once-per-controller reports of states and pose paths apart from those of parameters.
 constexpr int StateReport = 0x5a7e;
 constexpr int PoseReport = 0x9053;
+constexpr int EventReport = 0xe7e4;
 
 glm::vec3 Blend(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b - a) * t; }
 glm::quat Blend(const glm::quat& a, const glm::quat& b, float t) { return glm::slerp(a, b, t); }
@@ -97,6 +98,15 @@ void Animator::Visit(Fields& f) {
     f("speed", speed);
     f("keep_state_on_disable", keep_state_on_disable);
     f("unscaled_time", unscaled_time);
+}
+
+void Animator::CheckMessages(MessageCheck& check) {
+    const AnimatorController* c = controller.get();
+    if (!c) return;
+    for (const auto& state : c->states())
+        for (const auto& e : state.events)
+            check.Expect(&gameObject(), e.message, MessageArg::Kind::None,
+                         Str("controller (", c->file(), ", state ", state.name, ")"), "that event reaches nothing");
 }
 
 void Animator::EngineEnable() {
@@ -416,8 +426,12 @@ bool Animator::FireEvents(double from, double to) {
             if (at > to) break;
             if (at < from || (at == from && !include_start)) continue;
             ++callback_depth_;
-            gameObject().SendMessage(e.message);
+            const bool taken = gameObject().SendMessage(e.message);
             if (!self) return false;
+            // A controller given in code is not checked at load: say once that its event reaches nothing.
+            if (!taken && bound_->FirstReport(AnimatorHash(e.message) ^ EventReport))
+                Log::Warning(Str(bound_->file(), ": the event '", e.message, "' of state ", s.name,
+                                 " reaches no component of ", gameObject().Path()));
             --callback_depth_;
             if (!live() || serial != serial_) return false;
         }

@@ -46,6 +46,8 @@ public:
     bool HasParameter(std::string_view name) const;
 
     void Visit(Fields& f) override;
+    // The controller's clip events go to this object: each one no component here takes is refused at load.
+    void CheckMessages(MessageCheck& check) override;
 
     // Ids for the per-frame calls: `static constexpr int kSpeed = Animator::StringToHash("Speed");`
     static constexpr int StringToHash(std::string_view name) { return AnimatorHash(name); }

@@ -5,6 +5,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/ContentMessages.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -251,6 +252,7 @@ bool TreeBuilder::BuildScene(Scene& scene, const Json& root, const std::string& 
     for (auto& node : root["objects"])
         if (auto o = builder.Build(node, nullptr)) built.push_back(std::move(o));
     builder.Finish();
+    for (auto& o : built) CheckContentMessages(*o, label, true);
     // Attach everything first, then wake: an object's Awake may look up any other object of the scene.
     std::vector<GameObject*> order;
     for (auto& o : built) {
@@ -268,6 +270,8 @@ GameObject* TreeBuilder::Instantiate(const Prefab& prefab, Transform* parent, co
     std::unique_ptr<GameObject> object = builder.Build(prefab.data_->root, nullptr);
     if (!object) return nullptr;
     builder.Finish();
+    CheckContentMessages(*object, Str("templates/", prefab.AssetName(), ".json"), !prefab.data_->messages_reported);
+    prefab.data_->messages_reported = true;
     GameObject* raw = object.get();
     PlaceAndAttach(std::move(object), parent, position, rotation);
     return raw;

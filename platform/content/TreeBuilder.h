@@ -17,6 +17,8 @@ namespace vantrel {
 
 struct Prefab::Data {
     Json root;
+    // Its bad message bindings are logged for the first instance only; later ones drop them quietly.
+    bool messages_reported = false;
 };
 
 class TreeBuilder {

@@ -26,11 +26,13 @@ inline glm::quat ToGlm(const btQuaternion& q) {
     return glm::quat(q.w(), q.x(), q.y(), q.z());
 }
 
+// x - x is 0 for every finite x and NaN for an infinity or a NaN, and a NaN survives the sum: one test for
+// all the components, without a branch each (a crowd checks its poses every step).
 inline bool AllFinite(const glm::vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    return (v.x - v.x) + (v.y - v.y) + (v.z - v.z) == 0.0f;
 }
 inline bool AllFinite(const glm::quat& q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+    return (q.x - q.x) + (q.y - q.y) + (q.z - q.z) + (q.w - q.w) == 0.0f;
 }
 // Shape sizes: Bullet needs a small positive extent even for a degenerate collider.
 inline float ShapeExtent(float v) {

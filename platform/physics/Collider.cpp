@@ -40,6 +40,7 @@ void Collider::ShapeChanged() {
 
 Bounds Collider::bounds() const {
     if (!attached_) return {transform().position(), glm::vec3(0.0f)};
+    if (in_compound_) world_->SettlePose(*rigidbody_);
     const btTransform pose = in_compound_ ? rigidbody_->body_->getWorldTransform() *
                                                 btTransform(btQuaternion::getIdentity(), ToBt(offset_))
                                           : object_->getWorldTransform();

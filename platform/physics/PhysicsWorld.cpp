@@ -17,6 +17,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/LayerChanges.h"
 
 namespace vantrel {
 
@@ -163,8 +164,9 @@ void PhysicsWorld::SceneUnloading(Scene& scene) {
 
 void PhysicsWorld::FixedStep(float dt) {
     Push(false, true);
-    // Exactly one step of the engine's physics step: the engine does the accumulating.
-    bt_->world.stepSimulation(dt, 0, dt);
+    // Exactly one step of the engine's physics step: the engine does the accumulating. With nothing in
+    // Bullet's world (everything kept out as inert) its step would only walk empty lists.
+    if (bt_->world.getNumCollisionObjects() > 0) bt_->world.stepSimulation(dt, 0, dt);
     Pull();
     contacts_.Collect(*bt_->world.getDispatcher());
     contacts_.Dispatch();
@@ -281,6 +283,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     const btTransform pose = ToBt(rb.synced_position_, rb.synced_rotation_);
     b.setWorldTransform(pose);
     b.setInterpolationWorldTransform(pose);
+    rb.pose_pending_ = false;
     b.clearForces();
     ConfigureBody(rb);
     AddToBullet(rb);
@@ -325,6 +328,7 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Readd(Rigidbody& rb) {
+    SettlePose(rb);
     Leave(*rb.body_, rb.inert_leaf_, rb.inert_moved_);
     ConfigureBody(rb);
     AddToBullet(rb);
@@ -384,7 +388,14 @@ void PhysicsWorld::Leave(btCollisionObject& object, btDbvtNode*& leaf, int& move
     }
 }
 
+void PhysicsWorld::SettlePose(Rigidbody& rb) {
+    if (!rb.pose_pending_) return;
+    rb.pose_pending_ = false;
+    rb.body_->setWorldTransform(ToBt(rb.synced_position_, rb.synced_rotation_));
+}
+
 void PhysicsWorld::Track(btCollisionObject& object, btDbvtNode* leaf, bool exact) {
+    if (object.getUserIndex() == BodyKind) SettlePose(*static_cast<Rigidbody*>(object.getUserPointer()));
     btDbvtVolume box = BoxOf(object);
     if (exact) {
         box.Expand(btVector3(InertMargin, InertMargin, InertMargin));
@@ -687,21 +698,30 @@ void PhysicsWorld::Place(Collider& c) {
 }
 
 bool PhysicsWorld::CheckPose(const glm::vec3& position, const glm::quat& rotation, const Component& owner) {
-    if (AllFinite(position) && AllFinite(rotation)) return true;
+    if (AllFinite(position) && AllFinite(rotation)) [[likely]]
+        return true;
+    ReportBadPose(owner);
+    return false;
+}
+
+void PhysicsWorld::ReportBadPose(const Component& owner) {
     if (!bad_pose_reported_) {
         bad_pose_reported_ = true;
         Log::Error(Str("Physics: ", owner.gameObject().Path(), " has a non-finite pose; its body stays put"));
     }
-    return false;
 }
 
 void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
     btDiscreteDynamicsWorld& bt = bt_->world;
     if (apply_moves) pull_.clear();
+    // Layers are read only after one changed somewhere: a crowd's objects are not visited for them each step.
+    const uint64_t layer_changes = LayerChangeCount();
+    const bool check_layers = layer_changes != layer_changes_seen_;
+    layer_changes_seen_ = layer_changes;
     for (size_t i = 0; i < bodies_.size(); ++i) {
         Rigidbody& rb = *bodies_[i];
         btRigidBody& b = *rb.body_;
-        if (const int layer = rb.gameObject().layer(); layer != rb.layer_) {
+        if (const int layer = check_layers ? rb.gameObject().layer() : rb.layer_; layer != rb.layer_) {
             rb.layer_ = layer;
             Readd(rb);
         }
@@ -716,12 +736,15 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
             if ((p != rb.synced_position_ || q != rb.synced_rotation_) && CheckPose(p, q, rb)) {
                 rb.synced_position_ = p;
                 rb.synced_rotation_ = q;
-                // Moved by code: a teleport, so a kinematic body gets no velocity from it.
-                const btTransform pose = ToBt(p, q);
-                b.setWorldTransform(pose);
                 if (rb.inert_leaf_) {
+                    // A kept-out body takes its pose when a query or a refit next needs it: a crowd that
+                    // moves every step converts its poses once per query, not once per step.
+                    rb.pose_pending_ = true;
                     MarkMoved(rb.inert_leaf_, rb.inert_moved_);
                 } else {
+                    // Moved by code: a teleport, so a kinematic body gets no velocity from it.
+                    const btTransform pose = ToBt(p, q);
+                    b.setWorldTransform(pose);
                     b.setInterpolationWorldTransform(pose);
                     b.activate(true);
                     if (refresh_boxes) bt.updateSingleAabb(&b);
@@ -729,6 +752,7 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
             }
         }
         if (apply_moves && (rb.move_position_pending_ || rb.move_rotation_pending_)) {
+            SettlePose(rb);
             btTransform target = b.getWorldTransform();
             if (rb.move_position_pending_) target.setOrigin(ToBt(rb.move_position_));
             if (rb.move_rotation_pending_) target.setRotation(ToBt(rb.move_rotation_));
@@ -758,7 +782,7 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
     woken_.clear();
     for (size_t i = 0; i < scan_.size();) {
         Collider& c = *scan_[i];
-        if (const int layer = c.gameObject().layer(); layer != c.layer_) {
+        if (const int layer = check_layers ? c.gameObject().layer() : c.layer_; layer != c.layer_) {
             c.layer_ = layer;
             Readd(c);
         }

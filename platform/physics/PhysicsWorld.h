@@ -100,6 +100,8 @@ private:
     void Readd(Collider& c);
     void Wake(Collider& c);
     void Refresh(Rigidbody& rb);
+    // Hands a kept-out body the pose Push recorded for it, if it has not had it yet.
+    void SettlePose(Rigidbody& rb);
     // Objects on a layer that pairs with nothing never need the narrow phase.
     bool Inert(int layer) const { return matrix_[size_t(layer)] == 0; }
     bool Inert(const Rigidbody& rb) const;
@@ -116,6 +118,7 @@ private:
     void ConfigureBody(Rigidbody& rb);
     void ApplySettings(Rigidbody& rb);
     bool CheckPose(const glm::vec3& position, const glm::quat& rotation, const Component& owner);
+    void ReportBadPose(const Component& owner);
     void Push(bool refresh_boxes, bool apply_moves);
     void Pull();
     // A static collider that fell asleep leaves the per-step scan; its transform's watcher brings it back.
@@ -147,6 +150,8 @@ private:
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     int next_body_id_ = 0;
     size_t inert_count_ = 0;
+    // LayerChangeCount() when Push last read the layers.
+    uint64_t layer_changes_seen_ = 0;
     bool bad_pose_reported_ = false;
 };
 

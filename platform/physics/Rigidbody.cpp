@@ -162,11 +162,15 @@ void Rigidbody::MoveRotation(const glm::quat& rotation) {
 }
 
 glm::vec3 Rigidbody::position() const {
-    return world_ ? ToGlm(body_->getWorldTransform().getOrigin()) : transform().position();
+    if (!world_) return transform().position();
+    world_->SettlePose(const_cast<Rigidbody&>(*this));
+    return ToGlm(body_->getWorldTransform().getOrigin());
 }
 
 glm::quat Rigidbody::rotation() const {
-    return world_ ? ToGlm(body_->getWorldTransform().getRotation()) : transform().rotation();
+    if (!world_) return transform().rotation();
+    world_->SettlePose(const_cast<Rigidbody&>(*this));
+    return ToGlm(body_->getWorldTransform().getRotation());
 }
 
 void Rigidbody::Sleep() {

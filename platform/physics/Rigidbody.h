@@ -112,6 +112,8 @@ private:
     bool move_rotation_pending_ = false;
     // A kinematic body moved by MovePosition/MoveRotation writes its pose back after the step.
     bool moved_ = false;
+    // Kept out of Bullet's world and moved by code: the body has yet to take the synced pose.
+    bool pose_pending_ = false;
 
     float mass_ = 1;
     float drag_ = 0;

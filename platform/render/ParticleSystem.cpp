@@ -61,16 +61,10 @@ void ParticleSystem::Visit(Fields& f) {
     f("blend", blend);
 }
 
-bool ParticleSystem::OnMessage(std::string_view message) {
-    if (message == "Play")
-        Play();
-    else if (message == "Stop")
-        Stop();
-    else if (message == "Clear")
-        Clear();
-    else
-        return false;
-    return true;
+void ParticleSystem::Messages(MessageTable& m) {
+    m("Play", +[](ParticleSystem& p) { p.Play(); });
+    m("Stop", +[](ParticleSystem& p) { p.Stop(); });
+    m("Clear", +[](ParticleSystem& p) { p.Clear(); });
 }
 
 std::vector<ParticleSystem*> ParticleSystem::Family(bool with_children) {

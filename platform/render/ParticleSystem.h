@@ -76,7 +76,7 @@ public:
     ParticleSystem();
     void Visit(Fields& f) override;
     // "Play", "Stop" and "Clear" (with children), so content can wire buttons and events to an effect.
-    bool OnMessage(std::string_view message) override;
+    void Messages(MessageTable& m) override;
 
     // Starts emitting (from a fresh cycle when it was not), here and in the systems of child objects.
     void Play(bool with_children = true);

@@ -16,6 +16,21 @@ Behaviour::~Behaviour() {
     for (uint64_t task : tasks_) Scheduler::Get().ForgetOwner(task);
 }
 
+void Behaviour::Update() {
+    empty_phases_ |= NoUpdate;
+    update_slot_.Leave();
+}
+
+void Behaviour::FixedUpdate() {
+    empty_phases_ |= NoFixedUpdate;
+    fixed_slot_.Leave();
+}
+
+void Behaviour::LateUpdate() {
+    empty_phases_ |= NoLateUpdate;
+    late_slot_.Leave();
+}
+
 void Behaviour::EngineEnable() {
     Engine::Get().AddLive(*this);
     if (!started_) Engine::Get().QueueStart(*this);
@@ -23,6 +38,9 @@ void Behaviour::EngineEnable() {
 
 void Behaviour::EngineDisable() {
     live_slot_.Leave();
+    fixed_slot_.Leave();
+    update_slot_.Leave();
+    late_slot_.Leave();
 }
 
 bool Behaviour::StartRoutine(std::string_view name, Routine routine) {

@@ -14,10 +14,13 @@ class Behaviour : public Component {
 public:
     ~Behaviour() override;
 
+    // The engine calls each of these only on behaviours that override it: the first call of the empty one
+    // takes the behaviour off that phase's list for good, so a crowd with one callback costs nothing in the
+    // other phases. An override must therefore never call the empty one of this class.
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    virtual void Update();
+    virtual void FixedUpdate();
+    virtual void LateUpdate();
 
     // Runs the routine's first step now; later steps resume on the waits it awaits. Returns false when the
     // object is inactive (the routine is dropped, as a deactivated object runs none).
@@ -52,8 +55,14 @@ private:
     }
     void RoutineFinished(uint64_t task);
 
+    // Phases whose callback this class leaves empty (found on their first call), one bit each.
+    enum : uint8_t { NoFixedUpdate = 1, NoUpdate = 2, NoLateUpdate = 4 };
+
     std::vector<uint64_t> tasks_;
     TrackedSlot live_slot_;  // in the engine's live list while live
+    // In the engine's list of each phase while live, unless the phase is known to be empty.
+    TrackedSlot fixed_slot_, update_slot_, late_slot_;
+    uint8_t empty_phases_ = 0;
     bool started_ = false;
     bool start_queued_ = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/scene/Component.h"
 
+#include <atomic>
+
 #include "platform/content/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
 
@@ -11,6 +13,13 @@ bool Component::CompareTag(std::string_view tag) const { return game_object_->Co
 const char* Component::TypeName() const { return type_ ? type_->name.c_str() : "Component"; }
 
 bool Component::isActiveAndEnabled() const { return live_; }
+
+void Component::MarkAwoken() {
+    // Shared by every engine: only the order within one engine's scenes is ever compared.
+    static std::atomic<uint64_t> woken{0};
+    awoken_ = true;
+    wake_order_ = ++woken;
+}
 
 void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;

@@ -1,10 +1,12 @@
 #pragma once
 // A component lives on one game object and receives its lifecycle callbacks; Behaviour adds the per-frame
 // and per-physics-step callbacks and timed routines.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/base/Object.h"
+#include "platform/scene/Messages.h"
 
 namespace vantrel {
 
@@ -14,16 +16,6 @@ class Fields;
 class Collider;
 struct Collision;
 struct ComponentType;
-
-// The one optional argument of a message bound in content (a button's click calling Play(true)).
-struct MessageArg {
-    enum class Kind { None, Int, Float, Bool, String };
-    Kind kind = Kind::None;
-    int int_value = 0;
-    float float_value = 0;
-    bool bool_value = false;
-    std::string string_value;
-};
 
 class Component : public Object {
 public:
@@ -43,6 +35,9 @@ public:
     void SetEnabled(bool enabled);
     // Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
+    // When it woke (had its Awake), as a number that only grows: later wakers have larger ones. 0 until then.
+    // Lists of things in play (the runner's dumps) keep this order.
+    uint64_t wakeOrder() const { return wake_order_; }
 
     template <class T>
     T* GetComponent() const;
@@ -53,12 +48,16 @@ public:
 
     // Content fields: declared once per class, used by the loader, Instantiate and debugging output.
     virtual void Visit(Fields&) {}
-    // Messages by name (animation events, SendMessage); return true when handled.
-    virtual bool OnMessage(std::string_view) { return false; }
-    // The same with an argument; by default only argument-less messages are handled.
-    virtual bool OnMessageWith(std::string_view message, const MessageArg& arg) {
-        return arg.kind == MessageArg::Kind::None && OnMessage(message);
-    }
+    // Messages taken by name (click bindings, clip events, SendMessage): declared once per class, as fields
+    // are (see Messages.h).
+    virtual void Messages(MessageTable&) {}
+    // The table of this component's class, made on first use.
+    const MessageTable& messageTable();
+    // Runs this component's handler of the message; false when its class takes no such message.
+    bool ReceiveMessage(std::string_view message, const MessageArg& arg = {});
+    // The messages this component's content says it will send by name (a button's click bindings, an
+    // animator's clip events): the loader reports each one nothing takes. A binding it refuses may be dropped.
+    virtual void CheckMessages(MessageCheck&) {}
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -83,6 +82,8 @@ private:
     friend class TreeBuilder;
     friend class TreeCopier;
     void SetLive(bool live);
+    // Marks it awoken and stamps its wake order; Awake is the caller's to run.
+    void MarkAwoken();
 
     GameObject* game_object_ = nullptr;
     // The object's transform, kept here so that the most common lookup costs no trip through the object.
@@ -90,7 +91,9 @@ private:
     const ComponentType* type_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
+    uint64_t wake_order_ = 0;
     bool live_ = false;
+    const MessageTable* message_table_ = nullptr;
 };
 
 }  // namespace vantrel

@@ -74,7 +74,12 @@ void Engine::AddSystem(EngineSystem* system) {
 
 void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
 
-void Engine::AddLive(Behaviour& b) { live_.Add(&b, b.live_slot_); }
+void Engine::AddLive(Behaviour& b) {
+    live_.Add(&b, b.live_slot_);
+    if (!(b.empty_phases_ & Behaviour::NoFixedUpdate)) fixed_live_.Add(&b, b.fixed_slot_);
+    if (!(b.empty_phases_ & Behaviour::NoUpdate)) update_live_.Add(&b, b.update_slot_);
+    if (!(b.empty_phases_ & Behaviour::NoLateUpdate)) late_live_.Add(&b, b.late_slot_);
+}
 
 void Engine::QueueStart(Behaviour& b) {
     if (b.start_queued_ || b.started_) return;
@@ -95,9 +100,9 @@ void Engine::FlushStarts() {
     start_queue_.clear();
 }
 
-void Engine::RunPhase(void (Behaviour::*phase)()) {
+void Engine::RunPhase(TrackedList<Behaviour>& list, void (Behaviour::*phase)()) {
     // Behaviours enabled during the pass wait for the next one; those disabled are skipped.
-    live_.ForEach([phase](Behaviour* b) {
+    list.ForEach([phase](Behaviour* b) {
         if (b->started_) (b->*phase)();
     });
 }
@@ -130,7 +135,7 @@ void Engine::Frame(float unscaled_dt) {
         ++fixed_steps;
         FlushStarts();
         clock_.in_fixed_step = true;
-        RunPhase(&Behaviour::FixedUpdate);
+        RunPhase(fixed_live_, &Behaviour::FixedUpdate);
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(step);
         clock_.in_fixed_step = false;
     }
@@ -138,13 +143,13 @@ void Engine::Frame(float unscaled_dt) {
     const Clock::time_point update_start = now();
 
     FlushStarts();
-    RunPhase(&Behaviour::Update);
+    RunPhase(update_live_, &Behaviour::Update);
     scheduler_->ResumeDue(clock_.time, clock_.unscaled_time, clock_.frame_count);
     const Clock::time_point update_end = now();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate(dt);
     const Clock::time_point late_start = now();
     FlushStarts();
-    RunPhase(&Behaviour::LateUpdate);
+    RunPhase(late_live_, &Behaviour::LateUpdate);
     const Clock::time_point late_end = now();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterLateUpdate(dt);
 

@@ -118,7 +118,7 @@ private:
     friend class GameObject;
     void AddLive(Behaviour& b);
     void QueueStart(Behaviour& b);
-    void RunPhase(void (Behaviour::*phase)());
+    void RunPhase(TrackedList<Behaviour>& list, void (Behaviour::*phase)());
     void TearDown(Scene& scene);
     void DestroyTree(GameObject& object);
     void MakeCurrent();
@@ -130,6 +130,8 @@ private:
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     TrackedList<Behaviour> live_;
+    // The live behaviours of each phase, in the order they went live; those whose callback is empty leave.
+    TrackedList<Behaviour> fixed_live_, update_live_, late_live_;
     std::vector<Ref<Behaviour>> start_queue_;
     struct PendingDestroy {
         RefBase target;

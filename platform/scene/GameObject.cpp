@@ -1,5 +1,7 @@
 #include "platform/scene/GameObject.h"
 
+#include "platform/scene/LayerChanges.h"
+
 #include <algorithm>
 
 #include "platform/base/Log.h"
@@ -66,6 +68,12 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
     return object;
 }
 
+namespace {
+uint64_t layer_changes = 0;
+}  // namespace
+
+uint64_t LayerChangeCount() { return layer_changes; }
+
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
         Log::Error(Str("Layer ", layer, " is out of range 0..31 on ", Path()));
@@ -73,6 +81,7 @@ void GameObject::SetLayer(int layer) {
     }
     if (layer == layer_) return;
     layer_ = layer;
+    ++layer_changes;
     // Physics files colliders by layer; one it no longer checks each step must hear of the change.
     if (transform_->watcher_) transform_->TellWatcher();
 }
@@ -90,7 +99,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, const std::type_in
     if (!c.type_) c.type_ = ComponentRegistry::Find(type);
     components_.push_back(std::move(component));
     if (active_in_hierarchy_) {
-        c.awoken_ = true;
+        c.MarkAwoken();
         c.Awake();
         if (active_in_hierarchy_ && c.enabled_) c.SetLive(true);
     }
@@ -160,7 +169,7 @@ void GameObject::ActivateTrees(GameObject* const* roots, size_t count) {
             Component* c = o->components_[k].get();
             RefBase component(c);
             if (!c->awoken_) {
-                c->awoken_ = true;
+                c->MarkAwoken();
                 c->Awake();
             }
             if (component.GetObject() && list[i].GetObject() && o->active_in_hierarchy_ && c->enabled_)
@@ -214,7 +223,11 @@ void GameObject::SetParentInternal(GameObject* new_parent, Scene* new_scene, int
         owned = Extract(scene_->roots_, this);
     }
     if (!owned) return;  // a detached object is owned by whoever builds it
+    // The watchers of this branch now count towards the new ancestors instead.
+    const uint32_t watchers = transform_->WatchersHere();
+    if (watchers > 0) transform_->CountWatchersAbove(-int(watchers));
     parent_ = new_parent;
+    if (watchers > 0) transform_->CountWatchersAbove(int(watchers));
     if (new_parent) {
         SetSceneRecursive(new_parent->scene_);
         Insert(new_parent->children_, std::move(owned), sibling_index);
@@ -236,18 +249,15 @@ void GameObject::RemoveComponentNow(Component* component) {
 }
 
 bool GameObject::SendMessage(std::string_view message) {
-    bool handled = false;
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i].get();
-        // Disabled behaviours still receive messages, as animation events expect.
-        handled |= c->OnMessage(message);
-    }
-    return handled;
+    static const MessageArg none;
+    return SendMessage(message, none);
 }
 
 bool GameObject::SendMessage(std::string_view message, const MessageArg& arg) {
     bool handled = false;
-    for (size_t i = 0; i < components_.size(); ++i) handled |= components_[i]->OnMessageWith(message, arg);
+    // Disabled behaviours still receive messages, as animation events expect. By index: a handler may add a
+    // component.
+    for (size_t i = 0; i < components_.size(); ++i) handled |= components_[i]->ReceiveMessage(message, arg);
     return handled;
 }
 

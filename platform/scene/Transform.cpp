@@ -70,15 +70,46 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 void Transform::Changed() {
     version_ = ++change_counter;
     if (watcher_) TellWatcher();
-    if (!gameObject().children().empty()) PushVersionDown();
+    if (watchers_below_ > 0) TellWatchersBelow();
 }
 
-void Transform::PushVersionDown() const {
+uint64_t Transform::ChainVersion() const {
+    uint64_t v = version_;
+    for (const Transform* t = this; t->object_parent_ && *t->object_parent_;) {
+        t = &(*t->object_parent_)->transform();
+        v = std::max(v, t->version_);
+    }
+    return v;
+}
+
+void Transform::TellWatchersBelow() {
     for (const auto& child : gameObject().children()) {
         Transform& t = child->transform();
-        t.version_ = version_;
         if (t.watcher_) t.TellWatcher();
-        if (!child->children().empty()) t.PushVersionDown();
+        if (t.watchers_below_ > 0) t.TellWatchersBelow();
+    }
+}
+
+void Transform::TellWatcher() {
+    Watcher* w = watcher_;
+    watcher_ = nullptr;
+    CountWatchersAbove(-1);
+    w->TransformChanged(*this);
+}
+
+void Transform::SetWatcher(Watcher* watcher) {
+    if (!watcher_ != !watcher) CountWatchersAbove(watcher ? 1 : -1);
+    watcher_ = watcher;
+}
+
+void Transform::CountWatchersAbove(int delta) {
+    for (const Transform* t = this; t->object_parent_ && *t->object_parent_;) {
+        Transform& above = (*t->object_parent_)->transform();
+        // A count that would go below zero was left high by a watcher that went with its object: keep it at 0.
+        above.watchers_below_ = delta > 0 || above.watchers_below_ >= uint32_t(-delta)
+                                    ? uint32_t(int64_t(above.watchers_below_) + delta)
+                                    : 0u;
+        t = &above;
     }
 }
 

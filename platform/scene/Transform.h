@@ -75,8 +75,8 @@ public:
     bool IsChildOf(const Transform& ancestor) const;
     void DetachChildren();
 
-    // Counts every change to this transform or any ancestor; physics compares it to know what moved.
-    uint64_t version() const { return version_; }
+    // Grows with every change to this transform or any ancestor; physics compares it to know what moved.
+    uint64_t version() const { return IsRoot() ? version_ : ChainVersion(); }
 
     // Hears, once, of the next change to this transform, to an ancestor or to the object's layer, and is
     // forgotten at that moment; so a system need not ask every step about objects that never move. One at a
@@ -87,7 +87,7 @@ public:
     protected:
         ~Watcher() = default;
     };
-    void SetWatcher(Watcher* watcher) { watcher_ = watcher; }
+    void SetWatcher(Watcher* watcher);
     Watcher* watcher() const { return watcher_; }
 
 private:
@@ -95,18 +95,20 @@ private:
     // Most objects sit at the root of their scene, where the world pose is the local one: those answer
     // without a walk up the hierarchy.
     bool IsRoot() const { return object_parent_ && !*object_parent_; }
+    uint64_t ChainVersion() const;
     glm::vec3 WorldPosition() const;
     glm::quat WorldRotation() const;
     glm::vec3 WorldScale() const;
-    // A change here is a change of every descendant too: the new count goes down the tree at once, so that
-    // physics, which asks every step about thousands of nested scenery colliders, reads one field.
+    // A change here is a change of every descendant too. Each transform stamps only its own changes, and
+    // version() takes the newest stamp up the chain; the watchers below are told at once, and only the
+    // branches that hold one are walked, so moving a creature with a deep model costs no walk of it.
     void Changed();
-    void PushVersionDown() const;
-    void TellWatcher() {
-        Watcher* w = watcher_;
-        watcher_ = nullptr;
-        w->TransformChanged(*this);
-    }
+    void TellWatchersBelow();
+    void TellWatcher();
+    // Adds `delta` watchers to the count of every ancestor of this transform.
+    void CountWatchersAbove(int delta);
+    // This transform's watcher and those below it, for a subtree changing parents.
+    uint32_t WatchersHere() const { return (watcher_ ? 1u : 0u) + watchers_below_; }
 
     // The owning object's parent field, set once by the object that makes this transform.
     GameObject* const* object_parent_ = nullptr;
@@ -115,6 +117,8 @@ private:
     glm::vec3 local_scale_{1.0f};
     uint64_t version_ = 0;
     Watcher* watcher_ = nullptr;
+    // Watchers on the descendants (never too few; too many only costs a walk).
+    uint32_t watchers_below_ = 0;
 };
 
 }  // namespace vantrel

@@ -40,6 +40,17 @@ void Button::Visit(Fields& f) {
     f("click_messages", click_messages);
 }
 
+void Button::CheckMessages(MessageCheck& check) {
+    std::vector<ClickMessage> kept;
+    for (size_t i = 0; i < click_messages.size(); ++i) {
+        ClickMessage& m = click_messages[i];
+        if (check.Expect(m.target.get(), m.message, m.Argument().kind, Str("click_messages[", i, "]"),
+                         "the binding is dropped"))
+            kept.push_back(std::move(m));
+    }
+    click_messages = std::move(kept);
+}
+
 bool Button::OnPointerClick(const PointerEvent&) {
     if (!IsInteractable()) return false;
     // An accepted click runs to the end even if a message hides the button; only destroying it cuts it short.

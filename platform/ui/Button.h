@@ -34,6 +34,8 @@ public:
     Event<> onClick;
 
     void Visit(Fields& f) override;
+    // Each binding whose target takes no such message (with that argument) is refused at load.
+    void CheckMessages(MessageCheck& check) override;
 
     bool OnPointerClick(const PointerEvent& e) override;
 };

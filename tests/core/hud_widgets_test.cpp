@@ -78,7 +78,7 @@ TEST(CD_Button, LocksForItsCooldownAndShowsTheTimeLeft) {
     World world;
     CooldownRig rig(2);
     world.RunFrame();
-    EXPECT_TRUE(rig.cd.OnMessage("StartCD")) << "the content binding's name";
+    EXPECT_TRUE(rig.cd.ReceiveMessage("StartCD")) << "the content binding's name";
     EXPECT_FALSE(rig.button.interactable);
     EXPECT_TRUE(rig.fill.enabled());
     EXPECT_FLOAT_EQ(rig.fill.fill_amount(), 1.0f);
@@ -190,7 +190,7 @@ TEST(PopupInfo, ANewMessageReplacesTheTextAndRestartsTheTiming) {
     world.RunSeconds(1.5);
     EXPECT_LT(label.color.a, 1.0f);
     EXPECT_TRUE(
-        line.OnMessageWith("Show", MessageArg{.kind = MessageArg::Kind::String, .string_value = "second"}));
+        line.ReceiveMessage("Show", MessageArg{.kind = MessageArg::Kind::String, .string_value = "second"}));
     EXPECT_EQ(label.text, "second");
     EXPECT_FLOAT_EQ(label.color.a, 1.0f);
     world.RunSeconds(1.9);

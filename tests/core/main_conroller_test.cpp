@@ -30,10 +30,8 @@ namespace vantrel {
 class TutorialShowProbe : public Component {
 public:
     int shows = 0;
-    bool OnMessage(std::string_view message) override {
-        if (message != "Show") return false;
-        ++shows;
-        return true;
+    void Messages(MessageTable& m) override {
+        m("Show", +[](TutorialShowProbe& p) { ++p.shows; });
     }
 };
 VANTREL_COMPONENT(TutorialShowProbe);
@@ -308,7 +306,7 @@ TEST_F(MainConrollerTest, DebugClearDataGoesBackToTheMenuWithDefaults) {
     TestUI& debug = GameObject::Create("TestUI").AddComponent<TestUI>();
     StaticData::GoldCurrent = 900;
     StaticData::PlayerLevel = 6;
-    ASSERT_TRUE(debug.OnMessage("ClearData"));
+    ASSERT_TRUE(debug.ReceiveMessage("ClearData"));
     world->RunFrame();
     EXPECT_EQ(StaticData::GoldCurrent, 0);
     EXPECT_EQ(StaticData::PlayerLevel, 1);

@@ -150,9 +150,9 @@ TEST_F(SounderTest, UnknownNamesAreReportedOnceAndTheEmptyNameIsSilence) {
     EXPECT_EQ(Playing(s), std::vector<std::string>(5, ""));
     // The content bindings of buttons.
     EXPECT_TRUE(
-        s.OnMessageWith("Play", MessageArg{.kind = MessageArg::Kind::String, .string_value = "short"}));
+        s.ReceiveMessage("Play", MessageArg{.kind = MessageArg::Kind::String, .string_value = "short"}));
     EXPECT_TRUE(s.IsPlaying("short"));
-    EXPECT_TRUE(s.OnMessage("PlayButtonSound"));
+    EXPECT_TRUE(s.ReceiveMessage("PlayButtonSound"));
 }
 
 }  // namespace

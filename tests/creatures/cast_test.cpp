@@ -19,6 +19,7 @@
 #include "platform/base/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/SceneWalk.h"
 #include "platform/scene/Transform.h"
 #include "tests/creatures/CreaturesFixture.h"
 
@@ -151,7 +152,7 @@ TEST_F(CastTest, EveryKindHasAPlaceInTheGameAndEachGroundSpawnsItsKinds) {
             reachable.insert(key);
         }
     }
-    for (const Ref<NPCBehaviour>& npc : NPCBehaviour::Known())
+    for (NPCBehaviour* npc : WokenComponents<NPCBehaviour>())
         if (!npc->task_keys.empty()) reachable.insert(npc->task_keys[0]);
     for (const Kind& kind : Kinds) EXPECT_TRUE(reachable.count(kind.name)) << kind.name << " never shows up";
     world->RunSeconds(3);
@@ -165,7 +166,7 @@ TEST_F(CastTest, TheWildVantrelsStandOnTheWorldAwayFromTheStartAndTheirDeathsCou
     const glm::vec3 start = GameObject::Find("Player")->transform().position();
     int placed = 0, deaths = 0;
     Subscription sub = BotController::Instance->OnDeath.Subscribe([&](NPCBehaviour&) { ++deaths; });
-    for (const Ref<NPCBehaviour>& ref : NPCBehaviour::Known()) {
+    for (NPCBehaviour* ref : WokenComponents<NPCBehaviour>()) {
         NPCBehaviour& npc = *ref;
         if (!npc.GetComponent<PlacedNPC>()) continue;
         SCOPED_TRACE(npc.gameObject().name());

@@ -22,6 +22,7 @@
 #include "platform/content/SceneBuilder.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/SceneWalk.h"
 #include "platform/scene/Transform.h"
 #include "player/PlayerController.h"
 #include "tests/core/ShellFixture.h"
@@ -106,7 +107,7 @@ TEST_F(EnemiesGameScene, FlyersGoRoundTheirLoopsAtAnyFrameRateAndTheDumpSaysWher
 
 void EnemiesGameScene::ExpectFlyersKeepToTheirLoops(int seconds) {
     std::vector<std::string> names;
-    for (const Ref<Airvantrel>& f : Airvantrel::Known()) names.push_back(f->gameObject().name());
+    for (Airvantrel* f : WokenComponents<Airvantrel>()) names.push_back(f->gameObject().name());
     ASSERT_GE(names.size(), 4u) << "the river, the farm, the rocks and the meadow";
     // The heights differ from loop to loop.
     std::vector<float> heights;

@@ -13,6 +13,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/SceneWalk.h"
 #include "platform/scene/Transform.h"
 #include "tests/core/ShellFixture.h"
 #include "tests/creatures/CreaturesFixture.h"
@@ -293,7 +294,7 @@ TEST_F(ShippedGroundTest, AMinuteInTheWorldLeavesEveryCreatureOnDryGround) {
     EXPECT_GE(spawned_at.size(), 5u);
     for (const glm::vec3& p : spawned_at) EXPECT_FALSE(population.UnderWater(p)) << p.x << ", " << p.z;
     int living = 0;
-    for (const Ref<NPCBehaviour>& npc : NPCBehaviour::Known()) {
+    for (NPCBehaviour* npc : WokenComponents<NPCBehaviour>()) {
         if (!npc->gameObject().activeInHierarchy() || npc->Dead() || npc->Inert()) continue;
         ++living;
         glm::vec3 p = npc->transform().position();

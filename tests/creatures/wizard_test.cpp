@@ -12,6 +12,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/base/Log.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/SceneWalk.h"
 #include "tests/creatures/CreaturesFixture.h"
 
 namespace vantrel {
@@ -41,7 +42,7 @@ TEST_F(WizardTest, TheCueCastsTheTemplatesFireballAtThePlayerAndTheCooldownLetsT
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "wizard_attack"), c.heard ? 1 : 0);
         EXPECT_EQ(PlayerHealth(), health) << "the wizard's own damage plays no part";
         int flying = 0;
-        for (const Ref<Fireball>& ball : Fireball::Known())
+        for (Fireball* ball : WokenComponents<Fireball>())
             if (ball->gameObject().activeInHierarchy()) {
                 ++flying;
                 EXPECT_EQ(ball->target.get(), &Player().transform());

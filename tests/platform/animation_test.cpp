@@ -74,10 +74,21 @@ public:
         for (auto& h : heard) n += h.message == message;
         return n;
     }
-    bool OnMessage(std::string_view message) override {
-        heard.push_back({std::string(message), Time::time()});
-        if (message == "AE_Hide") gameObject().SetActive(false);
-        return true;
+    void Hear(const char* message) { heard.push_back({message, Time::time()}); }
+    // The events the tests' controllers send.
+    void Messages(MessageTable& m) override {
+        m("AE_Done", +[](Listener& l) { l.Hear("AE_Done"); });
+        m("AE_Hide", +[](Listener& l) {
+            l.Hear("AE_Hide");
+            l.gameObject().SetActive(false);
+        });
+        m("After", +[](Listener& l) { l.Hear("After"); });
+        m("Early", +[](Listener& l) { l.Hear("Early"); });
+        m("Late", +[](Listener& l) { l.Hear("Late"); });
+        m("M", +[](Listener& l) { l.Hear("M"); });
+        m("Step", +[](Listener& l) { l.Hear("Step"); });
+        m("Tick", +[](Listener& l) { l.Hear("Tick"); });
+        m("Tock", +[](Listener& l) { l.Hear("Tock"); });
     }
 };
 

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <btBulletCollisionCommon.h>
 
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/SceneBuilder.h"
@@ -18,6 +22,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/physics/TerrainCollider.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
@@ -442,6 +447,163 @@ TEST(FastPaths, APassSurvivesBehavioursDestroyedAndBornAheadOfIt) {
     // The first pass ran only the reaper; the second also the one it made.
     EXPECT_EQ(steps, 3);
     EXPECT_EQ(world.engine().LiveBehaviourCount(), 2u);
+}
+
+// Records which of its callbacks ran, by name, in one shared list.
+struct FastPathsPhases : Behaviour {
+    std::vector<std::string>* log = nullptr;
+    std::string tag;
+};
+struct FastPathsFixedOnly : FastPathsPhases {
+    void FixedUpdate() override { log->push_back(tag + ".fixed"); }
+};
+struct FastPathsUpdateOnly : FastPathsPhases {
+    void Update() override { log->push_back(tag + ".update"); }
+};
+struct FastPathsAll : FastPathsPhases {
+    void FixedUpdate() override { log->push_back(tag + ".fixed"); }
+    void Update() override { log->push_back(tag + ".update"); }
+    void LateUpdate() override { log->push_back(tag + ".late"); }
+};
+
+TEST(FastPaths, EachPhaseRunsTheBehavioursThatHaveItInTheOrderTheyWentLive) {
+    WorldOptions options;
+    options.fps = 50;  // one physics step a frame
+    World world(options);
+    std::vector<std::string> log;
+    auto add = [&](auto* behaviour, const char* tag) {
+        behaviour->log = &log;
+        behaviour->tag = tag;
+        return behaviour;
+    };
+    add(&GameObject::Create("a").AddComponent<FastPathsFixedOnly>(), "a");
+    FastPathsAll* b = add(&GameObject::Create("b").AddComponent<FastPathsAll>(), "b");
+    add(&GameObject::Create("c").AddComponent<FastPathsUpdateOnly>(), "c");
+    add(&GameObject::Create("d").AddComponent<FastPathsAll>(), "d");
+    const std::vector<std::string> frame = {"a.fixed", "b.fixed", "d.fixed", "b.update", "c.update",
+                                            "d.update", "b.late", "d.late"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        log.clear();
+        world.RunFrame();
+        EXPECT_EQ(log, frame);
+    }
+    // Switched off and on again, a behaviour joins the end of each of its phases, and only those.
+    b->SetEnabled(false);
+    b->SetEnabled(true);
+    log.clear();
+    world.RunFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"a.fixed", "d.fixed", "b.fixed", "c.update", "d.update", "b.update",
+                                             "d.late", "b.late"}));
+    EXPECT_EQ(world.engine().LiveBehaviourCount(), 4u);
+}
+
+// Asleep scenery is told of moves above it through its ancestors; after a change of parent, the new ones.
+TEST(FastPaths, SleepingSceneryFollowsTheParentItWasMovedUnder) {
+    World world;
+    GameObject& old_root = GameObject::Create("old");
+    GameObject& new_root = GameObject::Create("new");
+    GameObject& holder = GameObject::Create("holder", &new_root.transform());
+    new_root.transform().SetPosition({-20, 0, 0});
+    GameObject& rock = GameObject::Create("rock", &old_root.transform());
+    rock.AddComponent<BoxCollider>().SetSize({1, 1, 1});
+    world.RunSeconds(1);  // asleep
+    rock.transform().SetParent(&holder.transform(), false);
+    world.RunSeconds(1);  // asleep again, now under the new parents
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({-20, 10, 0}, {0, -1, 0}, 20, hit));
+
+    old_root.transform().SetPosition({0, 0, 30});  // no longer above the rock: nothing moves
+    new_root.transform().SetPosition({-20, 0, 15});
+    world.RunFrames(2);
+    EXPECT_FALSE(Physics::Raycast({-20, 10, 0}, {0, -1, 0}, 20, hit));
+    ASSERT_TRUE(Physics::Raycast({-20, 10, 15}, {0, -1, 0}, 20, hit));
+    EXPECT_EQ(&hit.collider->gameObject(), &rock);
+}
+
+// A body kept out of Bullet's world takes a pose set by code only when something asks; whoever asks sees it.
+TEST(FastPaths, AKeptOutBodyAnswersWithThePoseCodeLastGaveIt) {
+    World world;
+    for (int other = 0; other < Physics::LayerCount; ++other) Physics::IgnoreLayerCollision(10, other);
+    GameObject& npc = Ball("npc", {0, 0, 0}, 10, true);
+    world.RunFrames(2);
+    const glm::quat turned = Euler(0, 90, 0);
+    npc.transform().SetPositionAndRotation({5, 1, 2}, turned);
+    world.RunFrames(2);
+    auto& body = *npc.GetComponent<Rigidbody>();
+    ExpectNear(body.position(), {5, 1, 2});
+    EXPECT_NEAR(std::abs(glm::dot(body.rotation(), turned)), 1.0f, 1e-5f);
+    ExpectNear(npc.GetComponent<SphereCollider>()->bounds().center, {5, 1, 2});
+    // Moved again after the step: the body stays where the step put it until the next one.
+    npc.transform().SetPosition({9, 0, 0});
+    ExpectNear(body.position(), {5, 1, 2});
+    world.RunFrames(2);
+    ExpectNear(body.position(), {9, 0, 0});
+}
+
+// Sweeps through a terrain pass on only the triangles they can reach; what they hit must be exactly what
+// Bullet finds when it tries every triangle.
+TEST(FastPaths, ASphereCastOverTerrainHitsExactlyWhatBulletAloneHits) {
+    World world;
+    constexpr int Cells = 16;
+    constexpr float Cell = 2;
+    std::vector<float> heights(size_t((Cells + 1) * (Cells + 1)));
+    for (int z = 0; z <= Cells; ++z)
+        for (int x = 0; x <= Cells; ++x)
+            heights[size_t(z * (Cells + 1) + x)] =
+                3 * std::sin(0.7f * float(x)) * std::cos(0.45f * float(z)) + 0.1f * float(x);
+    const glm::vec3 corner(-16, -2, -16);
+    GameObject& land = GameObject::Create("land");
+    land.transform().SetPosition(corner);
+    ASSERT_TRUE(land.AddComponent<TerrainCollider>().SetHeights(Cells, Cells, Cell, heights));
+
+    // The same field straight in Bullet, placed as the collider places it: centred on its middle.
+    const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
+    btHeightfieldTerrainShape shape(Cells + 1, Cells + 1, heights.data(), *low, *high, 1, false);
+    shape.setLocalScaling(btVector3(Cell, 1, Cell));
+    btCollisionObject field;
+    field.setCollisionShape(&shape);
+    field.setWorldTransform(btTransform(btQuaternion::getIdentity(),
+                                        btVector3(corner.x + Cells * Cell / 2, corner.y + (*low + *high) / 2,
+                                                  corner.z + Cells * Cell / 2)));
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld plain(&dispatcher, &broadphase, &config);
+    plain.addCollisionObject(&field);
+
+    struct Case {
+        const char* name;
+        glm::vec3 from, direction;
+        float radius, reach;
+    };
+    const Case cases[] = {
+        {"straight down", {3, 20, -4}, {0, -1, 0}, 0.5f, 40},
+        {"a long slant across the hills", {-15, 12, -15}, {1, -0.3f, 0.8f}, 0.7f, 60},
+        {"skimming low along the field", {-15, 3.5f, 1}, {1, 0, 0.05f}, 0.4f, 35},
+        {"well above everything", {-15, 20, 0}, {1, 0, 0}, 1, 30},
+        {"from under the surface upwards", {0, -8, 0}, {0, 1, 0}, 0.5f, 30},
+        {"a big sphere down a valley", {-10, 15, 8}, {0.6f, -0.5f, -0.2f}, 3, 40},
+        {"past the edge of the field", {20, 10, 0}, {1, -0.2f, 0}, 0.5f, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const glm::vec3 dir = glm::normalize(c.direction);
+        RaycastHit hit;
+        const bool ours = Physics::SphereCast(c.from, c.radius, dir, c.reach, hit);
+        btSphereShape sphere(c.radius);
+        const btVector3 from(c.from.x, c.from.y, c.from.z);
+        const glm::vec3 end = c.from + dir / glm::length(dir) * c.reach;  // as the cast itself reckons it
+        const btVector3 to(end.x, end.y, end.z);
+        btCollisionWorld::ClosestConvexResultCallback theirs(from, to);
+        plain.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                              btTransform(btQuaternion::getIdentity(), to), theirs);
+        ASSERT_EQ(ours, theirs.hasHit());
+        if (!ours) continue;
+        EXPECT_EQ(hit.distance, theirs.m_closestHitFraction * c.reach);
+        EXPECT_EQ(hit.point, glm::vec3(theirs.m_hitPointWorld.x(), theirs.m_hitPointWorld.y(),
+                                       theirs.m_hitPointWorld.z()));
+    }
 }
 
 }  // namespace

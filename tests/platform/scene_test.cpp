@@ -18,6 +18,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneWalk.h"
 #include "platform/time/Time.h"
 #include "tests/platform/TempContent.h"
 
@@ -56,10 +57,8 @@ public:
         Note("OnDisable");
     }
     void OnDestroy() override { Note("OnDestroy"); }
-    bool OnMessage(std::string_view message) override {
-        if (message != "Method1") return false;
-        Note("Method1");
-        return true;
+    void Messages(MessageTable& m) override {
+        m("Method1", +[](SceneTestProbe& p) { p.Note("Method1"); });
     }
     void Note(const char* what) { Calls().push_back(name() + ":" + what); }
 };
@@ -690,6 +689,30 @@ TEST(SceneManager, AnUnfinishedLoadDoesNotLeakIntoTheNextWorld) {
     EXPECT_FALSE(stale->isDone());
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "first");
     EXPECT_EQ(GameObject::Find("New"), nullptr);
+}
+
+// The walk lists what woke, in waking order, wherever it sits: not in the order of the hierarchy, and with
+// objects switched off since and the kept scene's, but without what never woke.
+TEST(SceneWalk, FindsWokenComponentsInTheOrderTheyWoke) {
+    World world;
+    GameObject& holder = GameObject::Create("holder");
+    GameObject& late = GameObject::Create("late", &holder.transform());
+    late.SetActive(false);
+    late.AddComponent<SceneTestProbe>();
+    GameObject& early = GameObject::Create("early", &holder.transform());
+    early.AddComponent<SceneTestProbe>();
+    GameObject& never = GameObject::Create("never");
+    never.SetActive(false);
+    never.AddComponent<SceneTestProbe>();
+    GameObject& kept = GameObject::Create("kept");
+    DontDestroyOnLoad(kept);
+    kept.AddComponent<SceneTestProbe>();
+    late.SetActive(true);
+    early.SetActive(false);
+
+    std::vector<std::string> names;
+    for (SceneTestProbe* p : WokenComponents<SceneTestProbe>()) names.push_back(p->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"early", "kept", "late"}));
 }
 
 }  // namespace

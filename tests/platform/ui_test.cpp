@@ -37,10 +37,13 @@ public:
     int downs = 0, ups = 0;
     bool OnPointerDown(const PointerEvent&) override { return ++downs, true; }
     bool OnPointerUp(const PointerEvent&) override { return ++ups, true; }
-    bool OnMessageWith(std::string_view message, const MessageArg& arg) override {
-        if (message != "Hit") return false;
-        if (log) log->push_back(arg.kind == MessageArg::Kind::Int ? Str("message ", arg.int_value) : "message");
-        return true;
+    void Messages(MessageTable& m) override {
+        m("Hit", +[](PointerProbe& p) {
+            if (p.log) p.log->push_back("message");
+        });
+        m("Hit", +[](PointerProbe& p, int value) {
+            if (p.log) p.log->push_back(Str("message ", value));
+        });
     }
 };
 VANTREL_COMPONENT(PointerProbe);
@@ -293,7 +296,9 @@ TEST(Button, ContentMessagesThenListenersEachRemovable) {
                                                 {"target": "probe", "message": "Hiit"}]}]}]},
       {"id": "probe", "name": "Probe", "components": [{"type": "PointerProbe"}]}]})",
                                             "button test"));
-    EXPECT_EQ(cap.Count(LogLevel::Error), 0);
+    EXPECT_EQ(cap.Count(LogLevel::Error), 1) << "the misspelt message is refused at load";
+    EXPECT_TRUE(cap.Contains("button test: Canvas/Button .click_messages[1]: no component of Probe takes the "
+                             "message 'Hiit'"));
     GameObject& go = *GameObject::Find("Canvas/Button");
     Button& button = *go.GetComponent<Button>();
     std::vector<std::string> ran;
@@ -309,8 +314,7 @@ TEST(Button, ContentMessagesThenListenersEachRemovable) {
 
     EXPECT_TRUE(EventSystem::Click(go));
     EXPECT_EQ(ran, (std::vector<std::string>{"message 2", "first", "once", "last"}));
-    EXPECT_EQ(cap.Count(LogLevel::Warning), 1) << "the misspelt message is reported";
-    EXPECT_TRUE(cap.Contains("Hiit"));
+    EXPECT_EQ(cap.Count(LogLevel::Warning), 0) << "the refused binding is gone";
     ran.clear();
     first.Reset();
     EXPECT_TRUE(EventSystem::Click(go));
@@ -321,10 +325,8 @@ TEST(Button, ContentMessagesThenListenersEachRemovable) {
 // Handles one message whose name is too long for a string's own buffer.
 struct LongNameProbe : Component {
     int heard = 0;
-    bool OnMessageWith(std::string_view message, const MessageArg&) override {
-        if (message != "AMessageNameTooLongForTheSmallBuffer") return false;
-        ++heard;
-        return true;
+    void Messages(MessageTable& m) override {
+        m("AMessageNameTooLongForTheSmallBuffer", +[](LongNameProbe& p) { ++p.heard; });
     }
 };
 VANTREL_COMPONENT(LongNameProbe);

@@ -16,6 +16,8 @@
 #include "app/GameAutomation.h"
 #include "core/InGamePopup.h"
 #include "core/MainConroller.h"
+#include "platform/animation/Animator.h"
+#include "platform/animation/AnimatorController.h"
 #include "platform/base/Log.h"
 #include "platform/content/Json.h"
 #include "platform/input/Input.h"
@@ -51,6 +53,10 @@ TEST_F(PlayerGameScene, TheVantrelLoadsCleanlyWithItsHud) {
     for (const char* control : {"Jump", "Attack", "Fireball", "HeightSlider", "Joystick"})
         EXPECT_TRUE(GameObject::Find(control)) << control;
     EXPECT_TRUE(p.IsGrounded());
+    // The model is a template of its own under the body: the clips must still reach every part they move.
+    ASSERT_TRUE(p.anim->controller);
+    for (const std::string& path : p.anim->controller->pose_paths())
+        EXPECT_TRUE(path.empty() || p.anim->transform().Find(path)) << "the model has no " << path;
 
     Json dump;
     GameAutomation().dumps.WriteAll(dump);
