@@ -37,8 +37,10 @@ class Game:
 
     def __init__(self, binary, mission, seed, content=None, log=None):
         self.dir = tempfile.TemporaryDirectory(prefix=f"autopilot_{mission}_")
-        args = [binary, "--mission", str(mission), "--seed", str(seed), "--release",
-                "--prefs", os.path.join(self.dir.name, "prefs.sqlite"), "--script", "-"]
+        # A cross build's runner runs through its emulator (VANTREL_EMULATOR, which CTest sets on such a build).
+        args = os.environ.get("VANTREL_EMULATOR", "").split() + [
+            binary, "--mission", str(mission), "--seed", str(seed), "--release",
+            "--prefs", os.path.join(self.dir.name, "prefs.sqlite"), "--script", "-"]
         if content:
             args += ["--content", content]
         self.err = open(os.path.join(self.dir.name, "stderr.txt"), "w")

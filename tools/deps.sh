@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config libbullet-dev libsdl2-dev libsdl2-image-dev libopenal-dev
   libglm-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core sqlite3 libgles-dev libegl-dev libfreetype-dev zlib1g-dev python3 ca-certificates)
+  fonts-dejavu-core sqlite3 libgles-dev libegl-dev libfreetype-dev zlib1g-dev python3 ca-certificates clang
+  libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -477,7 +477,9 @@ def print_table(results_path):
 
 
 def run_author(author, order):
-    cmd = [author, "--content", CONTENT, "--scene", "game", "--run", order]
+    # A cross build's tool runs through its emulator (VANTREL_EMULATOR, which CTest sets on such a build).
+    emulator = os.environ.get("VANTREL_EMULATOR", "").split()
+    cmd = emulator + [author, "--content", CONTENT, "--scene", "game", "--run", order]
     r = subprocess.run(cmd, capture_output=True, text=True)
     if r.returncode != 0:
         sys.exit(f"make_campaign: {' '.join(cmd)} failed ({r.returncode}):\n{r.stdout}{r.stderr}")

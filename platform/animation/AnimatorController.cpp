@@ -90,7 +90,7 @@ private:
 
     void CheckKeys(const Json& object, std::initializer_list<const char*> keys, const std::string& where) {
         for (auto& [key, value] : object.items())
-            if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
+            if (std::none_of(keys.begin(), keys.end(), [&name = key](const char* k) { return name == k; }))
                 Log::Warning(Str(where, ": unknown key '", key, "'; skipped"));
     }
 
@@ -365,7 +365,7 @@ private:
         const std::pair<const char*, Test>* found = nullptr;
         for (auto& [key, value] : c.items()) {
             if (key == "parameter") continue;
-            auto it = std::find_if(std::begin(tests), std::end(tests), [&](auto& t) { return key == t.first; });
+            auto it = std::find_if(std::begin(tests), std::end(tests), [&name = key](auto& t) { return name == t.first; });
             if (it == std::end(tests)) return Str("unknown test '", key, "'");
             if (found) return "has more than one test";
             found = it;

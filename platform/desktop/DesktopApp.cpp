@@ -39,6 +39,7 @@
 #include "platform/rate/RatePrompt.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/system/Application.h"
 #include "platform/system/Services.h"
 #include "platform/system/SdlUrlOpener.h"
@@ -180,6 +181,7 @@ bool DesktopApp::Init() {
     }
 
     fixed_ = options_.FixedClock();
+    SceneManager::WaitForLoads = fixed_;
     // Without a screen to watch, a fixed clock runs as fast as the machine draws; in a window it keeps
     // to real time.
     const char* driver = SDL_GetCurrentVideoDriver();

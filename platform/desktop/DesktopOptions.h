@@ -9,7 +9,7 @@
 
 namespace vantrel {
 
-class RunnerOption;
+struct RunnerOption;
 class RunnerOptions;
 
 struct DesktopOptions {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantrel {
@@ -68,7 +69,8 @@ public:
     // Once per frame on the game thread: marks finished requests done and runs their callbacks. Requests the
     // game has dropped are cancelled on the worker and vanish here.
     static void Poll();
-    // Cancels every transfer and joins the worker. Outstanding requests read as done and failed
+    // Cancels every transfer and stops the worker, waiting for it a bounded time (a worker stuck in a decoder
+    // is left to end by itself with its own state). Outstanding requests read as done and failed
     // ("cancelled"); their callbacks are released unrun, since the game is tearing down. A later fetch starts
     // afresh.
     static void Shutdown();
@@ -76,6 +78,14 @@ public:
     static size_t Pending();
     // Requests finished on the worker that the next Poll delivers (any thread may ask).
     static size_t Ready();
+
+    // The decoding of a fetched picture, on any thread: the structure is checked first (see ImageCheck), then
+    // decoded to RGBA. Empty on success, else why the picture was refused.
+    static std::string DecodeImage(std::string_view bytes, int64_t max_pixels, RgbaImage& out);
+
+    // Runs on the worker just before each picture fetched from now on is decoded (tests hold the worker with
+    // it); null for none.
+    static void SetDecodeHook(std::function<void()> hook);
 };
 
 }  // namespace vantrel

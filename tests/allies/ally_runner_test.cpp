@@ -15,6 +15,7 @@
 
 #include "platform/prefs/PlayerPrefs.h"
 #include "tests/allies/AlliesFixture.h"
+#include "tests/platform/Programs.h"
 
 namespace vantrel {
 namespace {
@@ -39,8 +40,8 @@ protected:
     std::vector<json> Run(int mission, const std::string& script) {
         // The game scene, past the tutorial a player would skip.
         std::ofstream(dir / "script.txt") << "press TutorialSkip\n" << script;
-        const std::string cmd = std::string(VANTREL_HEADLESS_BIN) + " --content " VANTREL_SOURCE_DIR
-                                "/content --scene game --mission " + std::to_string(mission) + " --prefs " +
+        const std::string cmd = vantrel::test::ProgramCommand(VANTREL_HEADLESS_BIN) +
+                                " --content " VANTREL_SOURCE_DIR "/content --scene game --mission " + std::to_string(mission) + " --prefs " +
                                 (dir / "save.sqlite").string() + " --script " + (dir / "script.txt").string() +
                                 " --seconds 0 --dump " + (dir / "dump.jsonl").string() + " 2>" +
                                 (dir / "err.txt").string();

@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/platform/Programs.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -43,7 +45,7 @@ TEST(RunnerInterface, EveryCommandOptionAndDumpKeyOfTheGoldenListIsThere) {
     fs::create_directories(dir);
     std::ofstream(dir / "script.txt") << "wait 1\naxis Horizontal 1\naxis Vertical 0.5\npress Jump\ndown Attack\n"
                                          "up Attack\nslider HeightSlider 0.5\nwait 1\ndump\nkey back\nwait 0.5\n";
-    std::string bin = VANTREL_HEADLESS_BIN;
+    std::string bin = vantrel::test::ProgramCommand(VANTREL_HEADLESS_BIN);
     std::string run = bin + " --content " VANTREL_SOURCE_DIR "/content --scene game --mission 0 --seed 3 --fps 60" +
                       " --prefs " + (dir / "prefs.sqlite").string() + " --script " + (dir / "script.txt").string() +
                       " --dump " + (dir / "dump.jsonl").string() + " 2>" + (dir / "err.txt").string();

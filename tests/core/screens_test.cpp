@@ -43,6 +43,7 @@
 #include "services/OrboAdsManager.h"
 #include "services/URLsManager.h"
 #include "tests/core/ShellFixture.h"
+#include "tests/platform/Programs.h"
 
 namespace vantrel {
 namespace {
@@ -604,8 +605,8 @@ TEST(StartScene, TheRunnerOpensTheMenuOrTheMissionItWasGiven) {
     };
     for (Case c : {Case{"", "menu"}, Case{"--mission 3", "game"}, Case{"--mission 0 --scene menu", "menu"}}) {
         fs::remove_all(dir / "save.sqlite");
-        std::string cmd = std::string(VANTREL_HEADLESS_BIN) + " --content " VANTREL_SOURCE_DIR "/content --seconds 0 " +
-                          c.options + " --prefs " + (dir / "save.sqlite").string() + " --dump " +
+        std::string cmd = vantrel::test::ProgramCommand(VANTREL_HEADLESS_BIN) +
+                          " --content " VANTREL_SOURCE_DIR "/content --seconds 0 " + c.options + " --prefs " + (dir / "save.sqlite").string() + " --dump " +
                           (dir / "dump.jsonl").string() + " 2>/dev/null";
         ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0) << c.options;
         std::ifstream in(dir / "dump.jsonl");

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/content/Json.h"
+#include "tests/platform/Programs.h"
 
 namespace vantrel {
 namespace {
@@ -24,8 +25,8 @@ struct RunResult {
 
 RunResult RunWithPrefs(const fs::path& dir, const fs::path& prefs) {
     std::ofstream(dir / "script.txt") << "press TutorialSkip\nwait 0.2\ndump\n";
-    const std::string cmd = std::string(VANTREL_HEADLESS_BIN) + " --content " VANTREL_SOURCE_DIR
-                            "/content --scene game --seconds 0 --prefs '" + prefs.string() + "' --script '" +
+    const std::string cmd = vantrel::test::ProgramCommand(VANTREL_HEADLESS_BIN) +
+                            " --content " VANTREL_SOURCE_DIR "/content --scene game --seconds 0 --prefs '" + prefs.string() + "' --script '" +
                             (dir / "script.txt").string() + "' --dump '" + (dir / "dump.jsonl").string() +
                             "' 2>'" + (dir / "err.txt").string() + "'";
     const int status = std::system(cmd.c_str());

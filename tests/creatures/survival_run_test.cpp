@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/platform/Programs.h"
+
 namespace {
 
 using nlohmann::json;
@@ -62,7 +64,7 @@ TEST_P(SurvivalRun, TenMinutesOfPlayEndCleanlyWithACappedPopulationAndPaidKills)
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "script.txt") << SurvivalScript(600);
-    std::string cmd = std::string(VANTREL_HEADLESS_BIN) +
+    std::string cmd = vantrel::test::ProgramCommand(VANTREL_HEADLESS_BIN) +
                       " --content " VANTREL_SOURCE_DIR "/content --scene game --mission 0 --seed " +
                       std::to_string(seed) + " --prefs " + (dir / "fresh.sqlite").string() + " --script " +
                       (dir / "script.txt").string() + " --dump " + (dir / "dump.jsonl").string() + " 2>" +

@@ -16,6 +16,7 @@
 #include "core/StaticData.h"
 #include "platform/physics/Physics.h"
 #include "player/PlayerController.h"
+#include "tests/platform/Programs.h"
 
 namespace vantrel {
 
@@ -35,7 +36,7 @@ void WriteFile(const std::string& path, std::string_view text) {
 }
 
 int RunAuthor(const std::string& args, std::string* out) {
-    std::string cmd = std::string(VANTREL_AUTHOR_BIN) + " " + args + " 2>&1";
+    std::string cmd = vantrel::test::ProgramCommand(VANTREL_AUTHOR_BIN) + " " + args + " 2>&1";
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return -1;
     std::string text;
@@ -108,7 +109,7 @@ void CampaignFixture::SetUpTestSuite() {
     ASSERT_TRUE(switcher);
     for (ojson& container : (*switcher)["children"]) container["children"] = ojson::array();
     for (auto& [level, objects] : additions["containers"].items()) {
-        ojson* container = FindNode((*switcher)["children"], [&](ojson& n) { return n.value("name", "") == " (" + level + ")"; });
+        ojson* container = FindNode((*switcher)["children"], [&name = level](ojson& n) { return n.value("name", "") == " (" + name + ")"; });
         ASSERT_TRUE(container) << level;
         for (ojson& object : objects) (*container)["children"].push_back(object);
     }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/Programs.h"
+
 namespace vantrel {
 namespace {
 
@@ -32,14 +34,14 @@ struct DesktopRun {
 };
 
 // The real desktop executable, without any screen: SDL's offscreen driver with Mesa's EGL, no sound card.
-// Mesa's EGL driver leaks a little when it is unloaded at exit; that is not ours to report.
+// Leaks checked as in ./test: what the GL and image libraries keep at exit is suppressed by tools/lsan.supp.
 DesktopRun RunDesktop(const fs::path& dir, const std::string& arguments, const std::string& environment = "") {
 #ifdef VANTREL_DESKTOP_BIN
     fs::path log = dir / "log.txt";
     std::string command =
-        environment + " SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 '" +
-        VANTREL_DESKTOP_BIN + "' --content '" + VANTREL_SOURCE_DIR + "/content' --prefs '" +
-        (dir / "prefs.sqlite").string() + "' " + arguments + " > '" + log.string() + "' 2>&1";
+        environment + " SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " +
+        vantrel::test::ProgramCommand(VANTREL_DESKTOP_BIN) + " --content '" + VANTREL_SOURCE_DIR +
+        "/content' --prefs '" + (dir / "prefs.sqlite").string() + "' " + arguments + " > '" + log.string() + "' 2>&1";
     int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(log)};
 #else

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <thread>
 
 namespace vantrel {
@@ -332,6 +333,30 @@ TEST_F(HttpTest, ShutdownCancelsOutstandingRequestsAndALaterFetchWorks) {
     ASSERT_TRUE(WaitDone({again}));
     EXPECT_EQ(again->text(), kList);
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+TEST_F(HttpTest, ShutdownLeavesAStuckWorkerBehind) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> decoding{false};
+    Http::SetDecodeHook([released, &decoding] {
+        decoding = true;
+        released.wait();
+    });
+    auto held = Http::GetImage(server.Url("/tiny.png"));
+    Http::SetDecodeHook(nullptr);
+    ASSERT_TRUE(WaitFor([&] { return decoding.load(); }));
+
+    Http::Shutdown();  // returns although the worker cannot
+    EXPECT_TRUE(held->done());
+    EXPECT_EQ(held->error(), "cancelled");
+    EXPECT_EQ(Http::Pending(), 0u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+
+    auto again = Http::GetImage(server.Url("/tiny.png"));
+    ASSERT_TRUE(WaitDone({again}));
+    EXPECT_EQ(again->image().width, kPngWidth);
+    release.set_value();  // the old worker ends by itself, on its own state
 }
 
 }  // namespace

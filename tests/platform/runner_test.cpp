@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/platform/Programs.h"
+
 namespace {
 
 struct RunResult {
@@ -38,7 +40,7 @@ protected:
 
     RunResult Run(const std::string& script, const std::string& extra = "") {
         std::ofstream(dir / "script.txt") << script;
-        std::string cmd = std::string(VANTREL_HEADLESS_BIN) + " --content " VANTREL_SOURCE_DIR
+        std::string cmd = vantrel::test::ProgramCommand(VANTREL_HEADLESS_BIN) + " --content " VANTREL_SOURCE_DIR
                           "/tests/platform/fixtures/runner --scene runner --prefs " + (dir / "prefs.sqlite").string() +
                           " --script " + (dir / "script.txt").string() + " --dump " + (dir / "dump.jsonl").string() +
                           " " + extra + " 2>" + (dir / "err.txt").string();
@@ -165,6 +167,17 @@ TEST_F(RunnerTest, TheHudsControlsLieOnTheScreenItIsToldOf) {
     }
 }
 
+// The game scene is read in the background while the menu's bar moves; the runner's frames must not race ahead
+// of that read, or what a script finds a few frames after a tap would depend on how fast the machine reads.
+TEST_F(RunnerTest, TheMenuStartsTheGameOnTheSameFrameOnEveryMachine) {
+    RunResult r = Run("wait 0.1\npress Survival\nwait 0.1\ndump\n",
+                      "--content " VANTREL_SOURCE_DIR "/content --scene menu --release");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_FALSE(r.dumps.empty());
+    EXPECT_EQ(r.dumps[0]["scene"], "game");
+    EXPECT_EQ(r.dumps[0]["progress"]["MissionLevel"], 0);
+}
+
 // The runner with `--script -`, driven through two pipes as an outside program would: send a few lines, read
 // the dump they ask for, then decide what to send next.
 class LockstepRunner {
@@ -174,6 +187,14 @@ public:
         if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
         std::string prefs = (dir / "prefs.sqlite").string();
         std::string err = (dir / "err.txt").string();
+        // Built before the fork: the child only duplicates descriptors and execs.
+        std::vector<std::string> words = vantrel::test::ProgramArgv(VANTREL_HEADLESS_BIN);
+        for (const char* word : {"--content", VANTREL_SOURCE_DIR "/tests/platform/fixtures/runner", "--scene",
+                                 "runner", "--prefs", prefs.c_str(), "--script", "-"})
+            words.emplace_back(word);
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
         pid_ = fork();
         if (pid_ == 0) {
             dup2(to_child[0], 0);
@@ -182,9 +203,7 @@ public:
             if (e) dup2(fileno(e), 2);
             close(to_child[1]);
             close(from_child[0]);
-            execl(VANTREL_HEADLESS_BIN, VANTREL_HEADLESS_BIN, "--content",
-                  VANTREL_SOURCE_DIR "/tests/platform/fixtures/runner", "--scene", "runner", "--prefs",
-                  prefs.c_str(), "--script", "-", nullptr);
+            execvp(argv[0], argv.data());
             _exit(127);
         }
         close(to_child[0]);

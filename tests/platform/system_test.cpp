@@ -178,10 +178,15 @@ TEST(ProcessUrlOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
         EXPECT_EQ(got, "1|" + url + "|");
         EXPECT_FALSE(fs::exists(canary));
     }
-    Log::Capture cap;
-    ProcessUrlOpener missing((dir / "no-such-program").string());
-    EXPECT_FALSE(missing.Open("https://example.org"));
-    EXPECT_EQ(cap.Count(LogLevel::Warning), 1);
+    // Each fails on the spot with one warning, whether or not the C library reports a failed exec itself.
+    std::ofstream(dir / "not-executable") << "#!/bin/sh\n";
+    for (const std::string& program : {(dir / "no-such-program").string(), (dir / "not-executable").string(),
+                                       dir.string(), std::string("vantrel-no-such-program-on-path")}) {
+        Log::Capture cap;
+        ProcessUrlOpener missing(program);
+        EXPECT_FALSE(missing.Open("https://example.org")) << program;
+        EXPECT_EQ(cap.Count(LogLevel::Warning), 1) << program;
+    }
     fs::remove_all(dir);
 }
 

@@ -29,6 +29,7 @@
 #include "platform/ui/EventSystem.h"
 #include "player/PlayerController.h"
 #include "tests/core/ShellFixture.h"
+#include "tests/platform/Programs.h"
 
 namespace vantrel {
 namespace {
@@ -207,7 +208,7 @@ RunResult RunGame(const std::string& script) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "script.txt") << script;
-    std::string cmd = std::string(VANTREL_HEADLESS_BIN) +
+    std::string cmd = vantrel::test::ProgramCommand(VANTREL_HEADLESS_BIN) +
                       " --content " VANTREL_SOURCE_DIR "/content --scene game --seconds 0 --prefs " +
                       (dir / "prefs.sqlite").string() + " --script " + (dir / "script.txt").string() +
                       " --dump " + (dir / "dump.jsonl").string() + " 2>" + (dir / "err.txt").string();
