@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g -DNDEBUG" \
-  -DCMAKE_C_FLAGS_RELEASE="-O2 -g -DNDEBUG" -DVANTREL_TESTS=OFF -DVANTREL_DESKTOP=OFF -DVANTREL_BENCH=ON >/dev/null
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -g -DNDEBUG" -DVANTREL_TESTS=OFF -DVANTREL_DESKTOP=ON -DVANTREL_BENCH=ON >/dev/null
 cmake --build build/bench --target bench -j"$(nproc)" >&2
 ours=$(build/bench/bench/npc_workload)
 echo "$ours"
@@ -29,3 +29,5 @@ awk -v peer="$peer" '
                   else printf "compare N=%s vantrel_ns=%.1f peer_ns=none\n", size, mine }' <<<"$ours"
 build/bench/bench/survival_frame
 build/bench/bench/scene_load
+# Draws offscreen: no display needed.
+SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/bench/bench/render_frame

@@ -281,7 +281,8 @@ def bar_slider(name, ref, id=None, value=0.0, interactive=False, size=(520, 44),
     if interactive:
         slider["handle_rect"] = f"{ref}/Handle Area/Handle"
         children.append(obj("Handle Area", [full()], [
-            obj("Handle", [rect(size=(72, MinTarget)), image("slider_handle", raycast=False)])]))
+            # The slider stretches its handle over the track's height, so the size adds to that height.
+            obj("Handle", [rect(size=(72, 40)), image("slider_handle", raycast=False)])]))
     return obj(name, [rect(anchor, pos, size), image("bar_back"), slider], children, id=id)
 
 
@@ -289,8 +290,8 @@ def settings_panel(id):
     rows = []
     for i, (key, caption, lo, hi) in enumerate([("music", "Music", 0, 100), ("effects", "Effects", 0, 100),
                                                  ("sensitivity", "Stick sensitivity", 50, 200)]):
-        y = 170 - i * 170
-        rows.append(label(f"{key.capitalize()}Label", caption, 40, pos=(0, y + 55), box=(900, 60),
+        y = 180 - i * 165
+        rows.append(label(f"{key.capitalize()}Label", caption, 40, pos=(0, y + 65), box=(900, 60),
                           id=f"{id}_{key}_label"))
         rows.append(bar_slider(f"Settings{key.capitalize()}", f"{id}_{key}", id=f"{id}_{key}", value=100,
                                interactive=True, size=(820, 60),
@@ -452,8 +453,9 @@ def upgrade_box():
         label("CritNote", "Critical bite from level 21", 34, pos=(-240, -372), box=(520, 60), align="MiddleLeft",
               color="#c8ccd4"),
     ] + rows + [
-        pill("UpgradeClose", "Close", "#8d939c", [click("screens", "CloseUpgrades")], (430, -372),
-             size=(400, MinTarget)),
+        # Between the critical bite's note and the column of buy buttons, clear of the last row's.
+        pill("UpgradeClose", "Close", "#8d939c", [click("screens", "CloseUpgrades")], (200, -372),
+             size=(300, MinTarget)),
     ], id="upgrade", active=False)
 
 

@@ -357,9 +357,15 @@ class WorldGen:
                 corner = [round(self.vx(i0), 2), 0, round(self.vx(k0), 2)]
                 field = f"world_ground_{name}"
                 terrain_files[field] = self.field(i0, k0, C, C, lambda i, k: self.H[k][i])
+                # Ground that a crust always covers (all four corners raised under one kind) is not drawn.
+                covered = lambda i, k: any(m[k][i] and m[k][i + 1] and m[k + 1][i] and m[k + 1][i + 1]
+                                           for m in (self.rock, self.forest))
+                runs = self.drawn_runs(i0, k0, C, C, lambda i, k: not covered(i, k))
+                renderer = {"type": "TerrainRenderer", "height_field": field, "layers": bands(GROUND_BANDS)}
+                if runs:
+                    renderer["drawn_cells"] = runs
                 objs.append(obj(f"Ground_{name}", layer=GROUND_LAYER, position=corner, components=[
-                    {"type": "TerrainCollider", "height_field": field},
-                    {"type": "TerrainRenderer", "height_field": field, "layers": bands(GROUND_BANDS)}]))
+                    {"type": "TerrainCollider", "height_field": field}, renderer]))
         for kind, mask, raise_, sink, layer, band, collide in [
                 ("Rock", self.rock, ROCK_RAISE, ROCK_SINK, ROCK_LAYER, ROCK_BANDS, True),
                 ("ForestFloor", self.forest, FOREST_RAISE, FOREST_SINK, GROUND_LAYER, FOREST_BANDS, False)]:
@@ -374,10 +380,30 @@ class WorldGen:
                     terrain_files[field] = self.field(
                         i0, k0, w, d, lambda i, k, m=mask, r=raise_, s=sink: self.H[k][i] + (r if m[k][i] else -s))
                     comps = [{"type": "TerrainCollider", "height_field": field}] if collide else []
-                    comps.append({"type": "TerrainRenderer", "height_field": field, "layers": bands(band)})
+                    renderer = {"type": "TerrainRenderer", "height_field": field, "layers": bands(band)}
+                    # Where the crust is sunk at every corner it lies under the ground: not drawn.
+                    runs = self.drawn_runs(i0, k0, w, d, lambda i, k, m=mask: m[k][i] or m[k][i + 1] or m[k + 1][i] or m[k + 1][i + 1])
+                    if runs:
+                        renderer["drawn_cells"] = runs
+                    comps.append(renderer)
                     objs.append(obj(f"{kind}_{name}", layer=layer, position=[round(self.vx(i0), 2), 0, round(self.vx(k0), 2)],
                                     components=comps))
         return objs
+
+    @staticmethod
+    def drawn_runs(i0, k0, w, d, drawn):
+        """Runs of cells, rows along +X, alternately drawn and not, starting with drawn; [] when all are."""
+        runs, current, length = [], True, 0
+        for k in range(k0, k0 + d):
+            for i in range(i0, i0 + w):
+                if drawn(i, k) == current:
+                    length += 1
+                else:
+                    runs.append(length)
+                    current, length = not current, 1
+        if not current:
+            runs.append(length)
+        return runs
 
     def crop(self, mask, i0, k0, C):
         """The part of a tile that holds the kind, on even vertices so its diagonals match the ground's."""
@@ -505,6 +531,52 @@ def birch_parts(x, y, z, s, yaw, rng):
             part("Cylinder", (x, y + 1.1 * s, z), (0.28 * s, 0.1 * s, 0.28 * s), "#3c3a36", [0, yaw, 0], 5),
             part("Sphere", (x, y + 4.1 * s, z), (2.8 * s, 3.6 * s, 2.8 * s), g[0], [0, yaw, 0], 6),
             part("Sphere", (x + ox, y + 3.1 * s, z + oz), (2.0 * s, 2.2 * s, 2.0 * s), g[1], [0, yaw + 40, 0], 5)], 5.9 * s, 0.35 * s
+
+
+class _First:
+    """Stands in for the generator's random source where a tree's first colours are wanted."""
+    def random(self):
+        return 0.0
+
+
+TREE_MAKERS = {"Pine": pine_parts, "Oak": oak_parts, "Birch": birch_parts}
+# The part whose green tells a tree's colours apart.
+TREE_CROWN = {"Pine": 1, "Oak": 1, "Birch": 2}
+# Past this the light model is drawn: a tree is then a few dozen pixels tall on a phone.
+TREE_LOD_DISTANCE = 70
+
+
+def hex_rgb(c):
+    return [int(c[i:i + 2], 16) / 255 for i in (1, 3, 5)]
+
+
+def tree_models():
+    """Each kind of tree at the origin, at scale 1 and unturned, and its light model for far away."""
+    models = {}
+    for kind, maker in TREE_MAKERS.items():
+        parts, _, _ = maker(0, 0, 0, 1.0, 0, _First())
+        models[f"world_{kind.lower()}"] = {"parts": parts}
+        trunk = dict(parts[0], segments=3)
+        if kind == "Pine":
+            far = [trunk, part("Cone", (0, 2.7, 0), (2.7, 2.6, 2.7), parts[1]["color"], None, 5),
+                   part("Cone", (0, 4.6, 0), (1.9, 2.9, 1.9), parts[2]["color"], [0, 36, 0], 5)]
+        else:
+            crown = parts[TREE_CROWN[kind]]
+            far = [trunk, dict(crown, segments=5, scale=[round(v * 1.1, 3) for v in crown["scale"]])]
+        models[f"world_{kind.lower()}_far"] = {"parts": far}
+    return models
+
+
+def tree_instance(kind, parts, scale, yaw):
+    """The drawn copy of a tree whose parts a maker gave: its kind's model, tinted from the first greens."""
+    base = TREE_MAKERS[kind](0, 0, 0, 1.0, 0, _First())[0]
+    crown = TREE_CROWN[kind]
+    tint = [round(a / b, 3) for a, b in zip(hex_rgb(parts[crown]["color"]), hex_rgb(base[crown]["color"]))]
+    renderer = {"type": "MeshRenderer", "model": f"world_{kind.lower()}", "lod_model": f"world_{kind.lower()}_far",
+                "lod_distance": TREE_LOD_DISTANCE}
+    if any(abs(t - 1) > 1e-3 for t in tint):
+        renderer["color"] = tint + [1]
+    return obj("Model", rotation=[0, round(yaw, 1), 0], scale=[round(scale, 3)] * 3, components=[renderer])
 
 
 def bush_parts(x, y, z, s, yaw, rng):
@@ -926,11 +998,14 @@ def build(gen):
         y = gen.sample(gen.H, x, z) - 0.25 - 0.4 * s
         maker = {"Pine": pine_parts, "Oak": oak_parts, "Birch": birch_parts}[kind]
         parts, height, radius = maker(x - ox, y, z - oz, scale, yaw, rng)
-        chunk_parts.setdefault(key, []).extend(parts)
+        chunk_parts.setdefault(key, [])
+        # Drawn as a copy of its kind's model, turned, scaled and tinted to its greens, so the renderer can cull
+        # it alone, draw all of a kind at once and swap in the light model far away.
         chunk_colliders.setdefault(key, []).append(obj(
             f"{kind}_{count[kind]:04d}", layer=ROCK_LAYER, position=[x - ox, y, z - oz], components=[
                 {"type": "CapsuleCollider", "radius": round(max(radius, 0.35), 2), "height": round(height, 2),
-                 "center": [0, round(height / 2, 2), 0]}]))
+                 "center": [0, round(height / 2, 2), 0]}],
+            children=[tree_instance(kind, parts, scale, yaw)]))
         count[kind] += 1
         gen.occupy(x, z, 2.0)
     # Undergrowth and flowers are only drawn.
@@ -950,13 +1025,16 @@ def build(gen):
             maker = flower_parts if rng.random() < 0.4 else grass_parts
             chunk_parts.setdefault(key, []).extend(maker(x - ox, y, z - oz, rng))
         gen.occupy(x, z, 0.8)
+    models.update(tree_models())
     for key in sorted(chunk_parts):
         name = f"x{key[0]}_z{key[1]}"
-        models[f"world_trees_{name}"] = {"parts": chunk_parts[key]}
+        comps = []
+        if chunk_parts[key]:
+            models[f"world_trees_{name}"] = {"parts": chunk_parts[key]}
+            comps.append({"type": "MeshRenderer", "model": f"world_trees_{name}"})
         forest.append(obj(f"Trees_{name}", layer=ROCK_LAYER,
                           position=[-gen.half + key[0] * tile_m, 0, -gen.half + key[1] * tile_m],
-                          components=[{"type": "MeshRenderer", "model": f"world_trees_{name}"}],
-                          children=chunk_colliders.get(key, [])))
+                          components=comps, children=chunk_colliders.get(key, [])))
     forest = obj("Forest", children=forest, components=[NO_SPAWN])
 
     # Wild food.

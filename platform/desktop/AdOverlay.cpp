@@ -6,6 +6,7 @@
 #include "platform/ads/LocalAdSdk.h"
 #include "platform/base/Log.h"
 #include "platform/desktop/UiRenderer.h"
+#include "platform/ui/EventSystem.h"
 
 namespace vantrel {
 
@@ -21,7 +22,10 @@ bool AdOverlay::Active() const {
 UiRect AdOverlay::CloseButton(glm::vec2 screen) {
     float side = std::max(32.0f, std::min(screen.x, screen.y) * 0.09f);
     float margin = side * 0.4f;
-    return {{screen.x - margin - side, screen.y - margin - side}, {screen.x - margin, screen.y - margin}};
+    // In the safe area's top right corner, clear of a notch or a rounded corner.
+    const UiRect safe = EventSystem::SafeArea();
+    const glm::vec2 corner{std::min(screen.x, safe.max.x), std::min(screen.y, safe.max.y)};
+    return {{corner.x - margin - side, corner.y - margin - side}, {corner.x - margin, corner.y - margin}};
 }
 
 void AdOverlay::Draw(UiRenderer& ui, glm::vec2 screen) {

@@ -39,9 +39,11 @@
 #include "platform/rate/RatePrompt.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/system/Application.h"
 #include "platform/system/Services.h"
 #include "platform/system/SdlUrlOpener.h"
+#include "platform/system/Settings.h"
 #include "platform/time/Time.h"
 #include "platform/ui/EventSystem.h"
 
@@ -124,6 +126,8 @@ bool DesktopApp::Init() {
         exit_code_ = 1;
         return false;
     }
+    renderer_->SetRenderScale(float(options_.render_scale ? *options_.render_scale
+                                                          : Settings::GetNumber("render.scale", 1.0)));
 
     // The device's services, for the window's life; the engine, the input and the overlays go first.
     services_ = std::make_unique<Services>();
@@ -177,6 +181,7 @@ bool DesktopApp::Init() {
     }
 
     fixed_ = options_.FixedClock();
+    SceneManager::WaitForLoads = fixed_;
     // Without a screen to watch, a fixed clock runs as fast as the machine draws; in a window it keeps
     // to real time.
     const char* driver = SDL_GetCurrentVideoDriver();

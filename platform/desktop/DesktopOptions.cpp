@@ -44,6 +44,8 @@ std::string DesktopOptions::Usage(const RunnerOptions& extra) {
            "  --dump FILE            the script's state dumps, and one at the end (default stdout)\n"
            "  --draw-every N         draw only every Nth frame (and those with a screenshot)\n"
            "  --safe-area L,T,R,B    insets of the screen's safe area in pixels, as a notch leaves\n"
+           "  --render-scale S       draw the world at S (0.25 to 1) of the screen's size and scale it up\n"
+           "                         (default: the settings' render.scale, else 1)\n"
            "  --record FILE          an animated PNG from --record-from S to --record-to S of the game's\n"
            "                         clock, a frame every --record-every N frames (default 5), then quit\n"
            "  --simulate S:EVENT,... what a phone does to the app at S seconds of the game's clock: background,\n"
@@ -131,6 +133,14 @@ std::optional<DesktopOptions> DesktopOptions::Parse(int argc, const char* const*
                 error = "--safe-area takes four insets in pixels, L,T,R,B (each 0 to 16384)";
                 return std::nullopt;
             }
+        } else if (a == "--render-scale") {
+            double scale = 1;
+            if (!value(v)) return std::nullopt;
+            if (!Number<double>(v, scale, 0.25, 1.0)) {
+                error = "--render-scale takes a fraction of the screen from 0.25 to 1";
+                return std::nullopt;
+            }
+            o.render_scale = scale;
         } else if (a == "--draw-every") {
             if (!value(v)) return std::nullopt;
             if (!Number<int>(v, o.draw_every, 1, 1000)) {

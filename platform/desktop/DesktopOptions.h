@@ -39,6 +39,8 @@ struct DesktopOptions {
     int record_every = 5;
     // Safe-area insets in pixels (left, top, right, bottom), as a phone with a notch would report them.
     std::optional<std::array<float, 4>> safe_area;
+    // The world drawn at this fraction of the screen and scaled up; unset: the settings' render.scale.
+    std::optional<double> render_scale;
     // What a phone does to the app, at moments of the game's clock (ascending): the desktop's check of the
     // phone's paths. --simulate 2:background,3:foreground,4:glreset
     struct Simulated {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/MeshData.h"
 
@@ -17,6 +18,9 @@ public:
         GLuint vbo = 0;
         GLuint ibo = 0;
         GLsizei index_count = 0;
+        GLenum index_type = GL_UNSIGNED_INT;
+        // Of the indices last given by Reindex; 0 while the mesh's own are there.
+        uint64_t index_signature = 0;
     };
 
     MeshCache() = default;
@@ -25,6 +29,10 @@ public:
     MeshCache& operator=(const MeshCache&) = delete;
 
     const GpuMesh& Get(const std::shared_ptr<const MeshData>& mesh);
+    // Draws only these of the mesh's indices from now on (a terrain's patches at their levels); uploads them
+    // only when the signature differs from the last one given.
+    const GpuMesh& Reindex(const std::shared_ptr<const MeshData>& mesh, const std::vector<uint32_t>& indices,
+                           uint64_t signature);
     // Frees the copies of meshes that are gone.
     void Prune();
     // The GL context went with every copy: they are forgotten without deleting and upload again when drawn.

@@ -40,6 +40,8 @@ constexpr int DefaultWorldFontSize = 13;
 // Sprites in the world: pixels per world unit.
 constexpr float SpritePixelsPerUnit = 100.0f;
 constexpr float ShadowDistance = 90.0f;
+// How far, in pixels of the viewport, a terrain patch may stray from the full-detail ground.
+constexpr float TerrainPixelError = 4.0f;
 
 glm::vec3 Rgb(const Color& c) {
     return {c.r, c.g, c.b};
@@ -59,22 +61,23 @@ float MaxScale(const glm::mat4& m) {
 
 SceneRenderer::~SceneRenderer() {
     if (sky_vao_) glDeleteVertexArrays(1, &sky_vao_);
+    if (instance_vbo_) glDeleteBuffers(1, &instance_vbo_);
 }
 
 void SceneRenderer::ContextLost() {
     mesh_program_.ContextLost();
     sky_program_.ContextLost();
     sky_vao_ = 0;
+    instance_vbo_ = 0;
 }
 
 bool SceneRenderer::Init() {
     if (!mesh_program_.Build("mesh", shaders::MeshVertex, shaders::MeshFragment)) return false;
     if (!sky_program_.Build("sky", shaders::SkyVertex, shaders::SkyFragment)) return false;
     GlProgram& m = mesh_program_;
-    mu_ = {m.Uniform("u_model"),   m.Uniform("u_view_proj"), m.Uniform("u_normal_mat"),
-           m.Uniform("u_color"),   m.Uniform("u_light_dir"), m.Uniform("u_light_color"),
-           m.Uniform("u_ambient"), m.Uniform("u_unlit"),     m.Uniform("u_camera"),
-           m.Uniform("u_fog"),     m.Uniform("u_fog_color")};
+    mu_ = {m.Uniform("u_view_proj"), m.Uniform("u_light_dir"), m.Uniform("u_light_color"),
+           m.Uniform("u_ambient"),   m.Uniform("u_camera"),    m.Uniform("u_fog"),
+           m.Uniform("u_fog_color")};
     GlProgram& s = sky_program_;
     su_ = {s.Uniform("u_inv_view_proj"), s.Uniform("u_top"),       s.Uniform("u_horizon"),
            s.Uniform("u_bottom"),        s.Uniform("u_sharpness"), s.Uniform("u_sun_dir"),
@@ -82,7 +85,10 @@ bool SceneRenderer::Init() {
            s.Uniform("u_fog_color")};
     // ES needs a vertex array bound even for a draw that reads no attributes.
     glGenVertexArrays(1, &sky_vao_);
+    glGenBuffers(1, &instance_vbo_);
     translucent_.reserve(256);
+    solid_.reserve(512);
+    instances_.reserve(512);
     return true;
 }
 
@@ -139,6 +145,7 @@ void SceneRenderer::Render(const Camera& camera, glm::ivec2 size, bool first) {
     translucent_.clear();
 
     RenderSystem& rs = RenderSystem::Get();
+    solid_.clear();
     for (const MeshRenderer* r : rs.mesh_renderers) {
         std::shared_ptr<const MeshData> mesh = r->Mesh();
         if (!mesh || mesh->indices.empty()) continue;
@@ -151,17 +158,43 @@ void SceneRenderer::Render(const Camera& camera, glm::ivec2 size, bool first) {
             translucent_.push_back({glm::distance(centre, eye_), 0, r, KindMesh});
             continue;
         }
-        DrawMesh(mesh, model, {r->color.r, r->color.g, r->color.b, r->color.a}, r->unlit);
+        if (r->lod_model) mesh = r->MeshAt(glm::distance(centre, eye_));
+        solid_.push_back({std::move(mesh), model, {r->color.r, r->color.g, r->color.b, r->color.a}, r->unlit,
+                          glm::determinant(glm::mat3(model)) < 0});
     }
+    DrawSolids();
+    // Terrain: each patch at the coarsest level that keeps its error within a pixel or so at this viewport.
+    float pixels_per_radian = float(size.y) / (2.0f * std::tan(glm::radians(fov) * 0.5f));
+    glDisable(GL_CULL_FACE);  // skirts are seen from either side
     for (const TerrainRenderer* t : rs.terrains) {
-        std::shared_ptr<const MeshData> mesh = t->Mesh();
-        if (!mesh) continue;
+        std::shared_ptr<const TerrainLod> lod = t->Lod();
         glm::mat4 model = t->transform().localToWorldMatrix();
-        glm::vec3 centre = glm::vec3(model * glm::vec4(mesh->BoundsCenter(), 1.0f));
-        float radius = mesh->BoundsRadius() * MaxScale(model);
-        if (!frustum.Sees(centre, radius)) continue;
-        DrawMesh(mesh, model, glm::vec4(1.0f), false);
+        if (!lod) {
+            // Not a grid to draw: Mesh() says why, once.
+            if (std::shared_ptr<const MeshData> mesh = t->Mesh()) DrawMesh(mesh, model, glm::vec4(1.0f), false);
+            continue;
+        }
+        float scale = MaxScale(model);
+        glm::vec3 local_eye = glm::vec3(glm::inverse(model) * glm::vec4(eye_, 1.0f));
+        terrain_indices_.clear();
+        uint64_t signature = 1469598103934665603ull;
+        const std::vector<uint32_t>& all = lod->mesh->indices;
+        for (size_t p = 0; p < lod->patches.size(); ++p) {
+            const TerrainLod::Patch& patch = lod->patches[p];
+            glm::vec3 centre = glm::vec3(model * glm::vec4((patch.min + patch.max) * 0.5f, 1.0f));
+            float radius = glm::length(patch.max - patch.min) * 0.5f * scale;
+            if (!frustum.Sees(centre, radius)) continue;
+            glm::vec3 nearest = glm::clamp(local_eye, patch.min, patch.max);
+            int level = TerrainLod::Choose(patch, glm::distance(nearest, local_eye) * scale, pixels_per_radian,
+                                           TerrainPixelError);
+            const TerrainLod::Level& l = patch.levels[level];
+            terrain_indices_.insert(terrain_indices_.end(), all.begin() + l.first, all.begin() + l.first + l.count);
+            signature = (signature ^ (p * TerrainLod::Levels + size_t(level) + 1)) * 1099511628211ull;
+        }
+        if (terrain_indices_.empty()) continue;
+        DrawGpuMesh(meshes_.Reindex(lod->mesh, terrain_indices_, signature), model, glm::vec4(1.0f), false);
     }
+    glEnable(GL_CULL_FACE);
     DrawShadows(camera, frustum);
 
     for (const ParticleSystem* p : rs.particle_systems) {
@@ -265,20 +298,98 @@ void SceneRenderer::BeginMeshes(const RenderEnvironment& env, const glm::vec3& e
     glUniform3fv(mu_.fog_color, 1, glm::value_ptr(Rgb(env.fog_color)));
 }
 
+namespace {
+// Per-instance attributes of the mesh program, after the three of the vertex.
+constexpr GLuint FirstInstanceAttribute = 3;
+constexpr GLuint InstanceAttributes = 9;
+
+SceneRenderer::Instance MakeInstance(const glm::mat4& model, const glm::vec4& color, bool unlit) {
+    SceneRenderer::Instance in{};
+    glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    std::copy_n(glm::value_ptr(model), 16, in.model);
+    std::copy_n(glm::value_ptr(normal_matrix), 9, in.normal);
+    std::copy_n(glm::value_ptr(color), 4, in.color);
+    in.unlit = unlit ? 1.0f : 0.0f;
+    return in;
+}
+
+void PointInstanceAttributes(size_t first) {
+    const size_t stride = sizeof(SceneRenderer::Instance);
+    const size_t base = first * stride;
+    auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+    for (GLuint i = 0; i < InstanceAttributes; ++i) {
+        glEnableVertexAttribArray(FirstInstanceAttribute + i);
+        glVertexAttribDivisor(FirstInstanceAttribute + i, 1);
+    }
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(FirstInstanceAttribute + c, 4, GL_FLOAT, GL_FALSE, GLsizei(stride),
+                              at(offsetof(SceneRenderer::Instance, model) + c * 4 * sizeof(float)));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(FirstInstanceAttribute + 4 + c, 3, GL_FLOAT, GL_FALSE, GLsizei(stride),
+                              at(offsetof(SceneRenderer::Instance, normal) + c * 3 * sizeof(float)));
+    glVertexAttribPointer(FirstInstanceAttribute + 7, 4, GL_FLOAT, GL_FALSE, GLsizei(stride),
+                          at(offsetof(SceneRenderer::Instance, color)));
+    glVertexAttribPointer(FirstInstanceAttribute + 8, 1, GL_FLOAT, GL_FALSE, GLsizei(stride),
+                          at(offsetof(SceneRenderer::Instance, unlit)));
+}
+
+void SetFrontFace(bool mirrored) {
+    // A mirroring transform turns the winding over.
+    glFrontFace(mirrored ? (gl_space::FrontFace == GL_CW ? GL_CCW : GL_CW) : gl_space::FrontFace);
+}
+}  // namespace
+
+void SceneRenderer::DrawSolids() {
+    if (solid_.empty()) return;
+    // Copies of one mesh (boulders, fence posts, the parts of every creature of a kind) go in one draw.
+    std::sort(solid_.begin(), solid_.end(), [](const Solid& a, const Solid& b) {
+        if (a.mesh.get() != b.mesh.get()) return a.mesh.get() < b.mesh.get();
+        return a.mirrored < b.mirrored;
+    });
+    instances_.clear();
+    for (const Solid& s : solid_) instances_.push_back(MakeInstance(s.model, s.color, s.unlit));
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data(),
+                 GL_STREAM_DRAW);
+    for (size_t first = 0; first < solid_.size();) {
+        size_t end = first + 1;
+        while (end < solid_.size() && solid_[end].mesh == solid_[first].mesh &&
+               solid_[end].mirrored == solid_[first].mirrored)
+            ++end;
+        const MeshCache::GpuMesh& gpu = meshes_.Get(solid_[first].mesh);
+        SetFrontFace(solid_[first].mirrored);
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+        PointInstanceAttributes(first);
+        GLsizei count = GLsizei(end - first);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.index_count, gpu.index_type, nullptr, count);
+        ++draw_calls_;
+        triangles_ += (long long)(gpu.index_count / 3) * count;
+        first = end;
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    solid_.clear();
+}
+
 void SceneRenderer::DrawMesh(const std::shared_ptr<const MeshData>& mesh, const glm::mat4& model,
                              const glm::vec4& color, bool unlit) {
-    if (!mesh) return;
-    const MeshCache::GpuMesh& gpu = meshes_.Get(mesh);
-    glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(mu_.normal_mat, 1, GL_FALSE, glm::value_ptr(normal_matrix));
-    glUniform4fv(mu_.color, 1, glm::value_ptr(color));
-    glUniform1f(mu_.unlit, unlit ? 1.0f : 0.0f);
-    // A mirroring transform turns the winding over.
-    bool mirrored = glm::determinant(glm::mat3(model)) < 0;
-    glFrontFace(mirrored ? (gl_space::FrontFace == GL_CW ? GL_CCW : GL_CW) : gl_space::FrontFace);
+    if (mesh) DrawGpuMesh(meshes_.Get(mesh), model, color, unlit);
+}
+
+void SceneRenderer::DrawGpuMesh(const MeshCache::GpuMesh& gpu, const glm::mat4& model, const glm::vec4& color,
+                                bool unlit) {
+    Instance in = MakeInstance(model, color, unlit);
+    SetFrontFace(glm::determinant(glm::mat3(model)) < 0);
     glBindVertexArray(gpu.vao);
-    glDrawElements(GL_TRIANGLES, gpu.index_count, GL_UNSIGNED_INT, nullptr);
+    // One copy: the instance comes as constant attributes.
+    for (GLuint i = 0; i < InstanceAttributes; ++i) glDisableVertexAttribArray(FirstInstanceAttribute + i);
+    for (GLuint c = 0; c < 4; ++c) glVertexAttrib4fv(FirstInstanceAttribute + c, in.model + c * 4);
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttrib3fv(FirstInstanceAttribute + 4 + c, in.normal + c * 3);
+    glVertexAttrib4fv(FirstInstanceAttribute + 7, in.color);
+    glVertexAttrib1f(FirstInstanceAttribute + 8, in.unlit);
+    glDrawElements(GL_TRIANGLES, gpu.index_count, gpu.index_type, nullptr);
     glBindVertexArray(0);
     ++draw_calls_;
     triangles_ += gpu.index_count / 3;

@@ -3,6 +3,7 @@
 // is see-through back to front (transparent meshes, particles, world sprites and 3D text), with the sun, the
 // ambient light and fog of the render settings. Objects beyond their layer's cull distance or outside the
 // view are skipped.
+#include <memory>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -11,6 +12,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/desktop/GlProgram.h"
+#include "platform/desktop/MeshCache.h"
 #include "platform/desktop/TextLayout.h"
 
 namespace vantrel {
@@ -47,7 +49,22 @@ public:
     // Triangles of those draws (meshes, terrain and sky; the batched ones count in the batch).
     long long triangles() const { return triangles_; }
 
+    // What the mesh program takes for each copy of a mesh it draws.
+    struct Instance {
+        float model[16];
+        float normal[9];
+        float color[4];
+        float unlit;
+    };
+
 private:
+    struct Solid {
+        std::shared_ptr<const MeshData> mesh;
+        glm::mat4 model;
+        glm::vec4 color;
+        bool unlit;
+        bool mirrored;
+    };
     struct Frustum {
         glm::vec4 planes[6];
         bool Sees(const glm::vec3& centre, float radius) const;
@@ -62,6 +79,9 @@ private:
     void BeginMeshes(const RenderEnvironment& env, const glm::vec3& eye);
     void DrawMesh(const std::shared_ptr<const MeshData>& mesh, const glm::mat4& model, const glm::vec4& color,
                   bool unlit);
+    void DrawGpuMesh(const MeshCache::GpuMesh& gpu, const glm::mat4& model, const glm::vec4& color, bool unlit);
+    // The collected solid meshes, copies of a mesh in one instanced draw.
+    void DrawSolids();
     void DrawParticles(const ParticleSystem& system);
     void DrawShadows(const Camera& camera, const Frustum& frustum);
     void DrawSprite(const SpriteRenderer& sprite);
@@ -74,9 +94,9 @@ private:
     GlProgram mesh_program_;
     GlProgram sky_program_;
     GLuint sky_vao_ = 0;
+    GLuint instance_vbo_ = 0;
     struct {
-        GLint model, view_proj, normal_mat, color, light_dir, light_color, ambient, unlit, camera, fog,
-            fog_color;
+        GLint view_proj, light_dir, light_color, ambient, camera, fog, fog_color;
     } mu_{};
     struct {
         GLint inv_view_proj, top, horizon, bottom, sharpness, sun_dir, sun_color, sun_cos, fog, fog_color;
@@ -88,6 +108,9 @@ private:
     int draw_calls_ = 0;
     long long triangles_ = 0;
     std::vector<Translucent> translucent_;
+    std::vector<Solid> solid_;
+    std::vector<Instance> instances_;
+    std::vector<uint32_t> terrain_indices_;
     TextLayout layout_;
 };
 

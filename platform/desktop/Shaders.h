@@ -7,33 +7,43 @@ inline constexpr const char* MeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
-uniform mat4 u_model;
+// One instance each: its model matrix, normal matrix, colour and whether it is lit.
+layout(location = 3) in vec4 i_model0;
+layout(location = 4) in vec4 i_model1;
+layout(location = 5) in vec4 i_model2;
+layout(location = 6) in vec4 i_model3;
+layout(location = 7) in vec3 i_normal0;
+layout(location = 8) in vec3 i_normal1;
+layout(location = 9) in vec3 i_normal2;
+layout(location = 10) in vec4 i_color;
+layout(location = 11) in float i_unlit;
 uniform mat4 u_view_proj;
-uniform mat3 u_normal_mat;
-uniform vec4 u_color;
-out vec3 v_world;
-out vec3 v_normal;
-out vec4 v_color;
+uniform vec3 u_camera;
+uniform vec4 u_fog;
+out mediump vec3 v_normal;
+out lowp vec4 v_color;
+out mediump float v_fog;
+out mediump float v_unlit;
 void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
-    v_world = world.xyz;
-    v_normal = u_normal_mat * a_normal;
-    v_color = a_color * u_color;
+    vec4 world = mat4(i_model0, i_model1, i_model2, i_model3) * vec4(a_position, 1.0);
+    v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
+    v_color = a_color * i_color;
+    v_unlit = i_unlit;
+    // Fog by vertex, in full precision: world distances outgrow what a phone's medium precision holds.
+    v_fog = u_fog.x > 0.5 ? clamp((distance(world.xyz, u_camera) - u_fog.y) * u_fog.z, 0.0, 1.0) : 0.0;
     gl_Position = u_view_proj * world;
 }
 )";
 
 inline constexpr const char* MeshFragment = R"(#version 300 es
-precision highp float;
-in vec3 v_world;
+precision mediump float;
 in vec3 v_normal;
-in vec4 v_color;
+in lowp vec4 v_color;
+in float v_fog;
+in float v_unlit;
 uniform vec3 u_light_dir;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
-uniform float u_unlit;
-uniform vec3 u_camera;
-uniform vec4 u_fog;
 uniform vec3 u_fog_color;
 out vec4 o_color;
 void main() {
@@ -42,9 +52,8 @@ void main() {
     // A little more ambient from above than from below reads as sky light on low-poly faces.
     float sky = 0.85 + 0.15 * n.y;
     vec3 lit = v_color.rgb * (u_ambient * sky + u_light_color * sun);
-    vec3 rgb = mix(lit, v_color.rgb, u_unlit);
-    float fog = u_fog.x > 0.5 ? clamp((distance(v_world, u_camera) - u_fog.y) * u_fog.z, 0.0, 1.0) : 0.0;
-    o_color = vec4(mix(rgb, u_fog_color, fog), v_color.a);
+    vec3 rgb = mix(lit, v_color.rgb, v_unlit);
+    o_color = vec4(mix(rgb, u_fog_color, v_fog), v_color.a);
 }
 )";
 
@@ -90,20 +99,24 @@ void main() {
 }
 )";
 
-// Textured, coloured triangles: the UI, text, sprites and particles. u_mode 0 samples colour, 1 samples a
-// glyph's coverage, 2 draws a soft round spot from the texture coordinates.
+// Textured, coloured triangles: the UI, text, sprites and particles. The mode of each vertex: 0 samples
+// colour, 1 samples a glyph's coverage, 2 draws a soft round spot from the texture coordinates, 3 is the
+// vertex colour alone.
 inline constexpr const char* SpriteVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_mode;
 uniform mat4 u_matrix;
 out vec2 v_uv;
-out vec4 v_color;
+out lowp vec4 v_color;
 out vec3 v_world;
+flat out mediump int v_mode;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
     v_world = a_position;
+    v_mode = int(a_mode + 0.5);
     gl_Position = u_matrix * vec4(a_position, 1.0);
 }
 )";
@@ -111,21 +124,23 @@ void main() {
 inline constexpr const char* SpriteFragment = R"(#version 300 es
 precision highp float;
 in vec2 v_uv;
-in vec4 v_color;
+in lowp vec4 v_color;
 in vec3 v_world;
+flat in mediump int v_mode;
 uniform sampler2D u_texture;
-uniform int u_mode;
 uniform vec3 u_camera;
 uniform vec4 u_fog;
 uniform vec3 u_fog_color;
 out vec4 o_color;
 void main() {
     vec4 c;
-    if (u_mode == 1) {
+    if (v_mode == 1) {
         c = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).r);
-    } else if (u_mode == 2) {
+    } else if (v_mode == 2) {
         float r = length(v_uv * 2.0 - 1.0);
         c = vec4(v_color.rgb, v_color.a * (1.0 - smoothstep(0.2, 1.0, r)));
+    } else if (v_mode == 3) {
+        c = v_color;
     } else {
         c = texture(u_texture, v_uv) * v_color;
     }

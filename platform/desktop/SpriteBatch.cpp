@@ -24,7 +24,7 @@ SpriteBatch::~SpriteBatch() {
 void SpriteBatch::ContextLost() {
     program_.ContextLost();
     vao_ = vbo_ = ibo_ = 0;
-    texture_ = 0;
+    texture_ = plain_ = 0;
     vertices_.clear();
     indices_.clear();
 }
@@ -33,7 +33,6 @@ bool SpriteBatch::Init() {
     if (!program_.Build("sprite", shaders::SpriteVertex, shaders::SpriteFragment)) return false;
     u_matrix_ = program_.Uniform("u_matrix");
     u_texture_ = program_.Uniform("u_texture");
-    u_mode_ = program_.Uniform("u_mode");
     u_camera_ = program_.Uniform("u_camera");
     u_fog_ = program_.Uniform("u_fog");
     u_fog_color_ = program_.Uniform("u_fog_color");
@@ -52,6 +51,9 @@ bool SpriteBatch::Init() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, mode)));
     glBindVertexArray(0);
     vertices_.reserve(4096);
     indices_.reserve(6144);
@@ -71,14 +73,18 @@ void SpriteBatch::Begin(const glm::mat4& matrix, const glm::vec3& camera, const 
 }
 
 void SpriteBatch::Use(GLuint texture, SpriteMode mode) {
-    if (texture == texture_ && mode == mode_) return;
-    Flush();
-    texture_ = texture;
+    // The mode goes with each vertex, and a soft spot samples nothing: only another texture to sample needs a
+    // draw of its own.
+    // A plain white picture is the vertex colour alone: nothing to sample either.
+    if (mode == SpriteMode::Texture && texture == plain_ && plain_ != 0) mode = SpriteMode::Plain;
     mode_ = mode;
+    if (mode == SpriteMode::SoftSpot || mode == SpriteMode::Plain || texture == texture_) return;
+    if (texture_ != 0) Flush();
+    texture_ = texture;
 }
 
 void SpriteBatch::Push(const glm::vec3& p, const glm::vec2& uv, const uint8_t c[4]) {
-    vertices_.push_back({p, uv, {c[0], c[1], c[2], c[3]}});
+    vertices_.push_back({p, uv, {c[0], c[1], c[2], c[3]}, {uint8_t(mode_), 0, 0, 0}});
 }
 
 void SpriteBatch::Quad(const glm::vec3 p[4], const glm::vec2 uv[4], const Color& color) {
@@ -112,7 +118,6 @@ void SpriteBatch::Flush() {
     program_.Use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glUniform1i(u_mode_, int(mode_));
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     // Fresh storage each time: the driver need not wait for the previous draw to finish with the old one.

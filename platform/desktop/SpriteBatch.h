@@ -17,7 +17,8 @@
 
 namespace vantrel {
 
-enum class SpriteMode { Texture = 0, Glyph = 1, SoftSpot = 2 };
+// Plain: the vertex colour alone, what a white picture gives; the batch picks it for its plain texture.
+enum class SpriteMode { Texture = 0, Glyph = 1, SoftSpot = 2, Plain = 3 };
 
 class SpriteBatch {
 public:
@@ -27,6 +28,8 @@ public:
     SpriteBatch& operator=(const SpriteBatch&) = delete;
 
     bool Init();
+    // The all-white picture: drawing with it samples nothing, so it never breaks a run of drawing.
+    void SetPlainTexture(GLuint white) { plain_ = white; }
     // The GL context went with the program and buffers: forgets them without deleting; Init again after.
     void ContextLost();
 
@@ -34,6 +37,7 @@ public:
         glm::vec3 position;
         glm::vec2 uv;
         uint8_t color[4];
+        uint8_t mode[4];  // the SpriteMode, padded
     };
 
     // Starts a run of drawing with a matrix into clip space; fog applies in world space (3D sprites).
@@ -56,9 +60,10 @@ private:
     void Push(const glm::vec3& p, const glm::vec2& uv, const uint8_t c[4]);
 
     GlProgram program_;
-    GLint u_matrix_ = -1, u_texture_ = -1, u_mode_ = -1, u_camera_ = -1, u_fog_ = -1, u_fog_color_ = -1;
+    GLint u_matrix_ = -1, u_texture_ = -1, u_camera_ = -1, u_fog_ = -1, u_fog_color_ = -1;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     GLuint texture_ = 0;
+    GLuint plain_ = 0;
     SpriteMode mode_ = SpriteMode::Texture;
     std::vector<Vertex> vertices_;
     std::vector<uint32_t> indices_;

@@ -19,6 +19,7 @@
 #include "platform/automation/StateDumper.h"
 #include "platform/headless/World.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/system/Services.h"
 
@@ -169,6 +170,7 @@ int RunHeadless(int argc, char** argv, Automation& automation) {
     {
         StateDumper dumper(out, automation.dumps);
         World world(o.world, &services);
+        SceneManager::WaitForLoads = true;
         if (o.width > 0 || o.height > 0) {
             glm::vec2 size = EventSystem::ScreenSize();
             EventSystem::SetScreenSize({o.width > 0 ? float(o.width) : size.x, o.height > 0 ? float(o.height) : size.y});

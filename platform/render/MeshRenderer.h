@@ -22,11 +22,16 @@ public:
     Asset<Model> model;
     Color color = Color::White();
     bool unlit = false;
+    // A lighter model drawn instead once the camera is farther than `lod_distance` metres from the mesh.
+    Asset<Model> lod_model;
+    float lod_distance = 0.0f;
 
     void Visit(Fields& f) override;
 
     // The mesh to draw: the model's, else the primitive.
     std::shared_ptr<const MeshData> Mesh() const;
+    // The mesh to draw seen from this far: the lighter model's beyond its distance, else Mesh().
+    std::shared_ptr<const MeshData> MeshAt(float distance) const;
 
     // Live ones, for the renderer.
     static const TrackedList<MeshRenderer>& Live();

@@ -36,6 +36,7 @@ void TerrainRenderer::Visit(Fields& f) {
     f("cell_size", cell_size);
     f("heights", heights);
     f("layers", layers);
+    f("drawn_cells", drawn_cells);
 }
 
 float TerrainRenderer::Grid::At(int x, int z) const {
@@ -131,6 +132,23 @@ std::shared_ptr<const MeshData> TerrainRenderer::Mesh() const {
     mesh->ComputeBounds();
     mesh_ = std::move(mesh);
     return mesh_;
+}
+
+std::shared_ptr<const TerrainLod> TerrainRenderer::Lod() const {
+    Grid g;
+    if (!GetGrid(g) || size_t(g.width) * size_t(g.depth) > MaxDrawnCells) {
+        lod_.reset();
+        return nullptr;
+    }
+    glm::vec3 at = transform().position();
+    int corner[2] = {int(std::lround(at.x / g.cell)), int(std::lround(at.z / g.cell))};
+    uint64_t signature = Mix(Signature(g), corner, sizeof(corner));
+    signature = Mix(signature, drawn_cells.data(), drawn_cells.size() * sizeof(int));
+    if (lod_ && signature == lod_signature_) return lod_;
+    lod_signature_ = signature;
+    lod_ = TerrainLod::Build(g.width, g.depth, g.cell, *g.heights, corner[0], corner[1],
+                             [this](float h) { return LayerColor(h); }, drawn_cells);
+    return lod_;
 }
 
 void TerrainRenderer::EngineEnable() {

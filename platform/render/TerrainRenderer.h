@@ -14,6 +14,7 @@
 #include "platform/content/Fields.h"
 #include "platform/physics/HeightField.h"
 #include "platform/render/MeshData.h"
+#include "platform/render/TerrainLod.h"
 #include "platform/scene/Component.h"
 
 namespace vantrel {
@@ -35,6 +36,9 @@ public:
     std::vector<float> heights;
     // Bands in rising order; none draws it all in one green.
     std::vector<TerrainLayer> layers;
+    // Drawing only: runs of cells, in rows along +X, alternately drawn and left out, starting with drawn ones;
+    // empty draws them all. Ground that something else always covers (a crust laid over it) need not be drawn.
+    std::vector<int> drawn_cells;
 
     void Visit(Fields& f) override;
 
@@ -43,6 +47,9 @@ public:
     Color LayerColor(float height) const;
     // Null while the samples do not make a grid (logged once).
     std::shared_ptr<const MeshData> Mesh() const;
+    // The same ground in patches at levels of detail, for drawing; null while Mesh() is. The patches line up
+    // on the world grid of this cell size, wherever the object stands.
+    std::shared_ptr<const TerrainLod> Lod() const;
 
 protected:
     void EngineEnable() override;
@@ -60,6 +67,8 @@ private:
     mutable std::shared_ptr<const MeshData> mesh_;
     mutable uint64_t mesh_signature_ = 0;
     mutable bool reported_ = false;
+    mutable std::shared_ptr<const TerrainLod> lod_;
+    mutable uint64_t lod_signature_ = 0;
     TrackedSlot live_slot_;  // in the system's live list while live
 };
 

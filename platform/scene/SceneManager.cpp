@@ -23,6 +23,7 @@ public:
     void BeginFrame(float) override {
         for (auto it = loads.begin(); it != loads.end();) {
             AsyncOperation& op = *it->op;
+            if (it->parsed.valid() && SceneManager::WaitForLoads) it->parsed.wait();
             if (it->parsed.valid() && it->parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
                 std::shared_ptr<SceneBuilder::Parsed> parsed = it->parsed.get();
                 // A scene that cannot be built must not tear down the one being played.

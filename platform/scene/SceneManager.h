@@ -35,6 +35,10 @@ public:
     static void LoadScene(std::string_view name);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
     static Scene& GetActiveScene();
+    // A run on a fixed clock (the headless runner, a scripted or timed run of the game) waits for a
+    // background load at the next frame rather than letting frames race ahead of it, so the scene switches on
+    // the same frame on every machine. Off by default: a player's loading bar keeps moving while it loads.
+    static inline bool WaitForLoads = false;
 };
 
 }  // namespace vantrel

@@ -108,6 +108,19 @@ TEST_F(DesktopGame, DrawsTheDemoSceneIntoAScreenshotWithoutAScreen) {
     EXPECT_GT(CheckPicture(shot, 320, 180), 20u);
 }
 
+// At a render scale the world is drawn smaller and scaled up: the screenshot is still the screen's size and a
+// whole picture.
+TEST_F(DesktopGame, ARenderScaleStillFillsTheScreen) {
+    fs::path shot = dir / "scaled.png";
+    DesktopRun run = RunDesktop(dir, "--scene demo --width 320 --height 180 --frames 20 --render-scale 0.5 "
+                                     "--screenshot '" + shot.string() + "'");
+    if (NoGlesContext(run)) GTEST_SKIP() << "no OpenGL ES 3 context on this machine: " << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+    ASSERT_TRUE(fs::exists(shot)) << run.output;
+    EXPECT_GT(CheckPicture(shot, 320, 180), 20u);
+}
+
 // Pictures, fonts, models and sounds read through SDL's file streams, as a phone reads its package, give the
 // very frame the folder gives.
 TEST_F(DesktopGame, TheGameDrawsTheSameFrameFromSdlStreamsAsFromTheFolder) {
@@ -185,6 +198,8 @@ TEST_F(DesktopGame, BadTimedAndScriptedRunsAreRefused) {
         {"--seconds inf", "--seconds takes a number"},
         {"--seed 4294967296", "--seed takes a whole number from 0 to 4294967295"},
         {"--seed -1", "--seed takes a whole number"},
+        {"--render-scale 0.1", "--render-scale takes a fraction of the screen from 0.25 to 1"},
+        {"--render-scale half", "--render-scale takes a fraction"},
         {"--simulate 1:nap", "--simulate takes SECONDS:EVENT"},
         {"--simulate soon:back", "--simulate takes SECONDS:EVENT"},
         {"--simulate 1:back,", "--simulate takes SECONDS:EVENT"},

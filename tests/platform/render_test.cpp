@@ -21,6 +21,7 @@
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SkyMaterial.h"
+#include "platform/render/TerrainLod.h"
 #include "platform/render/TerrainRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -472,6 +473,56 @@ TEST(TerrainRenderer, SamplesAndColoursItsGrid) {
     EXPECT_FALSE(t.Mesh());
     EXPECT_FALSE(t.Mesh());
     EXPECT_EQ(cap.Count(LogLevel::Error), 1) << "a bad grid is reported once";
+}
+
+TEST(TerrainLod, CoarserLevelsReportTheirErrorAndNearPatchesStayFine) {
+    // 32 x 16 cells, flat but for one spike that only the full level carries.
+    const int w = 32, d = 16;
+    std::vector<float> heights(size_t(w + 1) * (d + 1), 0.0f);
+    heights[3 * (w + 1) + 3] = 2.0f;
+    auto lod = TerrainLod::Build(w, d, 1.0f, heights, 0, 0, [](float) { return Color::Green(); });
+    ASSERT_TRUE(lod);
+    ASSERT_EQ(lod->patches.size(), 2u);
+    const TerrainLod::Patch& spiky = lod->patches[0];
+    const TerrainLod::Patch& flat = lod->patches[1];
+    // The full level is the full grid: two triangles a cell, beside its skirts.
+    const int full_cells = TerrainLod::PatchCells * TerrainLod::PatchCells;
+    const int skirt = 4 * TerrainLod::PatchCells * 2;
+    EXPECT_EQ(spiky.levels[0].count, uint32_t((full_cells * 2 + skirt) * 3));
+    EXPECT_EQ(spiky.levels[0].error, 0.0f);
+    EXPECT_FLOAT_EQ(spiky.levels[1].error, 2.0f) << "the spike sits on an odd sample";
+    for (int level = 1; level < TerrainLod::Levels; ++level) {
+        EXPECT_GE(spiky.levels[level].error, spiky.levels[level - 1].error);
+        EXPECT_LT(spiky.levels[level].count, spiky.levels[level - 1].count);
+        EXPECT_EQ(flat.levels[level].error, 0.0f);
+    }
+    EXPECT_EQ(TerrainLod::Choose(flat, 1.0f, 600.0f, 1.0f), TerrainLod::Levels - 1) << "flat ground is one quad";
+    EXPECT_EQ(TerrainLod::Choose(spiky, 10.0f, 600.0f, 1.0f), 0) << "near, the spike stays";
+    EXPECT_EQ(TerrainLod::Choose(spiky, 5000.0f, 600.0f, 1.0f), TerrainLod::Levels - 1) << "far, it is under a pixel";
+    // Every index of a level points at a vertex of the mesh.
+    for (uint32_t i : lod->mesh->indices) ASSERT_LT(i, lod->mesh->positions.size());
+}
+
+TEST(TerrainLod, PatchesLineUpAcrossTilesAndLeaveOutHiddenCells) {
+    const int w = 24, d = 4;
+    std::vector<float> heights(size_t(w + 1) * (d + 1), 1.0f);
+    // The tile starts 8 cells into a shared patch: its first patch is 8 cells wide, the next 16.
+    // Runs: 4 drawn, then the rest of the first row and every later row hidden but the last 8 cells.
+    std::vector<int> runs = {4, w * d - 4 - 8, 8};
+    auto lod = TerrainLod::Build(w, d, 2.0f, heights, 8, 0, [](float) { return Color::White(); }, runs);
+    ASSERT_TRUE(lod);
+    ASSERT_EQ(lod->patches.size(), 2u);
+    EXPECT_FLOAT_EQ(lod->patches[0].max.x - lod->patches[0].min.x, 16.0f);
+    EXPECT_FLOAT_EQ(lod->patches[1].max.x - lod->patches[1].min.x, 32.0f);
+    // First patch: 4 cells of the first row drawn (8 triangles) plus a skirt segment under each edge cell:
+    // 4 along the near edge, 1 on the left end.
+    EXPECT_EQ(lod->patches[0].levels[0].count, uint32_t((4 * 2 + 5 * 2) * 3));
+    // Second patch: the last 8 cells of the last row, their far edge and the right end.
+    EXPECT_EQ(lod->patches[1].levels[0].count, uint32_t((8 * 2 + 9 * 2) * 3));
+    std::vector<int> none = {0, w * d};
+    auto hidden = TerrainLod::Build(w, d, 2.0f, heights, 8, 0, [](float) { return Color::White(); }, none);
+    for (const TerrainLod::Patch& p : hidden->patches)
+        for (const TerrainLod::Level& l : p.levels) EXPECT_EQ(l.count, 0u);
 }
 
 TEST(RenderSettings, TheSceneSettingsRuleAndEachEngineStartsFromDefaults) {

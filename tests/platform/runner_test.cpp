@@ -167,6 +167,17 @@ TEST_F(RunnerTest, TheHudsControlsLieOnTheScreenItIsToldOf) {
     }
 }
 
+// The game scene is read in the background while the menu's bar moves; the runner's frames must not race ahead
+// of that read, or what a script finds a few frames after a tap would depend on how fast the machine reads.
+TEST_F(RunnerTest, TheMenuStartsTheGameOnTheSameFrameOnEveryMachine) {
+    RunResult r = Run("wait 0.1\npress Survival\nwait 0.1\ndump\n",
+                      "--content " VANTREL_SOURCE_DIR "/content --scene menu --release");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_FALSE(r.dumps.empty());
+    EXPECT_EQ(r.dumps[0]["scene"], "game");
+    EXPECT_EQ(r.dumps[0]["progress"]["MissionLevel"], 0);
+}
+
 // The runner with `--script -`, driven through two pipes as an outside program would: send a few lines, read
 // the dump they ask for, then decide what to send next.
 class LockstepRunner {
