@@ -9,6 +9,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/content/Content.h"
+#include "platform/headless/World.h"
 
 #ifndef VANTREL_SOURCE_DIR
 #error "VANTREL_SOURCE_DIR must name the source tree"
@@ -23,6 +24,16 @@ inline void Quiet() {
 
 inline std::string_view Text(const uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data), size};
+}
+
+// One headless world for every input of a run, made (quietly) on first use and never torn down: the fuzzer's
+// process ends without unwinding it.
+inline World& SharedWorld() {
+    static World* world = [] {
+        Quiet();
+        return new World();
+    }();
+    return *world;
 }
 
 // A broken promise of the code under test: libFuzzer keeps the input that made it.

@@ -8,20 +8,10 @@
 
 using namespace vantrel;
 
-namespace {
-World* TheWorld() {
-    static World* world = [] {
-        fuzz::Quiet();
-        return new World();
-    }();
-    return world;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto controller = AnimatorController::FromText(fuzz::Text(data, size), "fuzz");
     if (!controller) return 0;
-    World& world = *TheWorld();
+    World& world = fuzz::SharedWorld();
     world.engine().ResetActiveScene("fuzz");
     Animator& animator = GameObject::Create("animated").AddComponent<Animator>();
     animator.controller = Asset<AnimatorController>(controller);

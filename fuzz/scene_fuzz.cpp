@@ -8,18 +8,8 @@
 
 using namespace vantrel;
 
-namespace {
-World* TheWorld() {
-    static World* world = [] {
-        fuzz::Quiet();
-        return new World();
-    }();
-    return world;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    World& world = *TheWorld();
+    World& world = fuzz::SharedWorld();
     Scene& scene = world.engine().ResetActiveScene("fuzz");
     if (SceneBuilder::LoadSceneText(scene, fuzz::Text(data, size), "fuzz")) world.RunFrames(2);
     world.engine().ResetActiveScene("empty");

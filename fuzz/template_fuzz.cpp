@@ -7,18 +7,8 @@
 
 using namespace vantrel;
 
-namespace {
-World* TheWorld() {
-    static World* world = [] {
-        fuzz::Quiet();
-        return new World();
-    }();
-    return world;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    World& world = *TheWorld();
+    World& world = fuzz::SharedWorld();
     world.engine().ResetActiveScene("fuzz");
     if (auto prefab = Prefab::FromText(fuzz::Text(data, size), "fuzz")) {
         if (GameObject* first = SceneBuilder::Instantiate(*prefab, nullptr, nullptr, nullptr)) {
