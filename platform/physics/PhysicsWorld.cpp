@@ -153,6 +153,14 @@ btDiscreteDynamicsWorld& PhysicsWorld::bullet() {
     return bt_->world;
 }
 
+void PhysicsWorld::SetPairMemo(bool on) {
+    bt_->dispatcher.SetEnabled(on);
+}
+
+uint64_t PhysicsWorld::PairsReplayed() const {
+    return bt_->dispatcher.replayed();
+}
+
 void PhysicsWorld::BeginFrame(float) {
     contacts_.SetUnloadingScene(nullptr);
 }
