@@ -355,8 +355,17 @@ void PhysicsWorld::Readd(Collider& c) {
     if (Inert(c.layer_))
         KeepOut(o, c.inert_leaf_, c.layer_);
     else
-        bt_->world.addCollisionObject(&o, Group(c.layer_), int(matrix_[size_t(c.layer_)]));
+        bt_->world.addCollisionObject(&o, Group(c.layer_), int(MaskOf(c)));
     Wake(c);
+}
+
+void PhysicsWorld::ExcludeChanged(Collider& c) {
+    // A body's compound pairs by the body's layer alone.
+    if (c.attached_ && !c.in_compound_) Readd(c);
+}
+
+uint32_t PhysicsWorld::MaskOf(const Collider& c) const {
+    return matrix_[size_t(c.layer_)] & ~uint32_t(c.exclude_layers_);
 }
 
 void PhysicsWorld::KeepOut(btCollisionObject& object, btDbvtNode*& leaf, int layer) {
@@ -637,7 +646,7 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* rb) {
     if (Inert(c.layer_))
         KeepOut(o, c.inert_leaf_, c.layer_);
     else
-        bt_->world.addCollisionObject(&o, Group(c.layer_), int(matrix_[size_t(c.layer_)]));
+        bt_->world.addCollisionObject(&o, Group(c.layer_), int(MaskOf(c)));
     c.index_ = int(standalone_.size());
     standalone_.push_back(&c);
     // The scan and the woken list never hold more than all the standalone colliders.
