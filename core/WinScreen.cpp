@@ -57,6 +57,8 @@ Routine WinScreen::cr_MoneyTick() {
         co_await NextFrame();
     }
     if (money) money->text = std::to_string(reward);
+    // The HUD's purse behind the screen catches up once the count is done.
+    if (MainConroller::Instance) MainConroller::Instance->RefreshGold();
 }
 
 }  // namespace vantrel

@@ -99,12 +99,13 @@ def lock_badge():
 
 
 def card(band):
-    # 380 x 320: a dark card with a coloured band across the top where the title sits.
+    # 380 x 320: an opaque dark card (nothing behind a panel shows through it) with a coloured band across the top
+    # where the title sits.
     r = (22 / 380, 22 / 320)
     body = rounded_rect(0.0, 0.0, 1.0, 1.0, *r)
     top, bottom = band
     return [
-        (body, vertical_gradient((36, 40, 54, 242), (18, 20, 28, 242))),
+        (body, vertical_gradient((36, 40, 54, 255), (18, 20, 28, 255))),
         (lambda x, y: body(x, y) and y >= 0.8, vertical_gradient(top, bottom, 0.8, 1.0)),
         (minus(body, rounded_rect(3 / 380, 3 / 320, 1 - 3 / 380, 1 - 3 / 320, 19 / 380, 19 / 320)),
          (255, 255, 255, 90)),
@@ -181,8 +182,8 @@ def pictures():
         "btn_next": (BUTTON, BUTTON, round_button("#3d7fc4", chevron(1))),
         "crit_locked": (BUTTON, BUTTON, crit(False)),
         "crit_unlocked": (BUTTON, BUTTON, crit(True)),
-        "card_gold": (380, 320, card(((235, 180, 40, 245), (170, 110, 15, 245)))),
-        "card_blue": (380, 320, card(((60, 120, 200, 245), (35, 70, 140, 245)))),
+        "card_gold": (380, 320, card(((235, 180, 40, 255), (170, 110, 15, 255)))),
+        "card_blue": (380, 320, card(((60, 120, 200, 255), (35, 70, 140, 255)))),
         "trophy": (160, 160, trophy()),
         "herd_ally": (96, 96, round_button("#c98a1b", bird_shape(0.46, 0.44, 0.95))),
         "herd_baby": (96, 96, round_button("#c45a8a", egg_icon())),

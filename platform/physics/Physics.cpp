@@ -28,66 +28,39 @@ bool Wanted(const btBroadphaseProxy* proxy, uint32_t layer_mask, QueryTriggers t
                   uint32_t(proxy->m_collisionFilterGroup), layer_mask, triggers);
 }
 
-struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, uint32_t layer_mask, QueryTriggers triggers)
-        : ClosestRayResultCallback(from, to), layer_mask(layer_mask), triggers(triggers) {}
+// Bullet's nearest-hit callback of a ray (or a sweep), asking about the query's layers and triggers and noting
+// which compound child it hit: a compound names that child in the triangle index.
+template <class Nearest, class LocalResult>
+struct Filtered : Nearest {
+    Filtered(const btVector3& from, const btVector3& to, uint32_t layer_mask, QueryTriggers triggers)
+        : Nearest(from, to), layer_mask(layer_mask), triggers(triggers) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return Wanted(proxy, layer_mask, triggers);
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normal_in_world) override {
-        // A compound names the child it hit in the triangle index.
+    btScalar addSingleResult(LocalResult& result, bool normal_in_world) override {
         child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(result, normal_in_world);
+        return Nearest::addSingleResult(result, normal_in_world);
     }
     uint32_t layer_mask;
     QueryTriggers triggers;
     int child = -1;
 };
+using RayCallback = Filtered<btCollisionWorld::ClosestRayResultCallback, btCollisionWorld::LocalRayResult>;
+using SweepCallback = Filtered<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult>;
 
-// The same ray through the objects kept out of Bullet's world, into the same callback: the nearest hit of
-// either kind wins.
-struct InertRay : PhysicsWorld::InertVisitor {
-    InertRay(const btVector3& from, const btVector3& to, RayCallback& callback)
-        : from(btQuaternion::getIdentity(), from), to(btQuaternion::getIdentity(), to), callback(callback) {}
+// The same query through the objects kept out of Bullet's world, into the same callback: the nearest hit of
+// either kind wins. Test measures one object.
+template <class Callback, class Test>
+struct InertQuery : PhysicsWorld::InertVisitor {
+    InertQuery(Callback& callback, Test test) : callback(callback), test(test) {}
     void Visit(btCollisionObject& object, uint32_t layer_bit) override {
         if (callback.m_closestHitFraction == btScalar(0) ||
             !Wanted(object, layer_bit, callback.layer_mask, callback.triggers))
             return;
-        btCollisionWorld::rayTestSingle(from, to, &object, object.getCollisionShape(),
-                                        object.getWorldTransform(), callback);
+        test(object);
     }
-    btTransform from, to;
-    RayCallback& callback;
-};
-
-struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const btVector3& from, const btVector3& to, uint32_t layer_mask, QueryTriggers triggers)
-        : ClosestConvexResultCallback(from, to), layer_mask(layer_mask), triggers(triggers) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Wanted(proxy, layer_mask, triggers);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normal_in_world) override {
-        child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestConvexResultCallback::addSingleResult(result, normal_in_world);
-    }
-    uint32_t layer_mask;
-    QueryTriggers triggers;
-    int child = -1;
-};
-
-struct InertSweep : PhysicsWorld::InertVisitor {
-    InertSweep(const btConvexShape& shape, const btTransform& from, const btTransform& to, SweepCallback& callback)
-        : shape(shape), from(from), to(to), callback(callback) {}
-    void Visit(btCollisionObject& object, uint32_t layer_bit) override {
-        if (callback.m_closestHitFraction == btScalar(0) ||
-            !Wanted(object, layer_bit, callback.layer_mask, callback.triggers))
-            return;
-        btCollisionWorld::objectQuerySingle(&shape, from, to, &object, object.getCollisionShape(),
-                                            object.getWorldTransform(), callback, 0);
-    }
-    const btConvexShape& shape;
-    btTransform from, to;
-    SweepCallback& callback;
+    Callback& callback;
+    Test test;
 };
 
 // Shapes, not boxes: each candidate the broadphase finds is measured against the sphere. Compound bodies are
@@ -224,7 +197,11 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float
     // The default convex cast is off by up to a centimetre on rounded shapes.
     callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     world.rayTest(from, to, callback);
-    InertRay inert(from, to, callback);
+    const btTransform ray_from(btQuaternion::getIdentity(), from), ray_to(btQuaternion::getIdentity(), to);
+    InertQuery inert(callback, [&](btCollisionObject& object) {
+        btCollisionWorld::rayTestSingle(ray_from, ray_to, &object, object.getCollisionShape(),
+                                        object.getWorldTransform(), callback);
+    });
     physics.RayTestInert(ToGlm(from), ToGlm(to), inert);
     if (!callback.hasHit()) return false;
     Collider* c = PhysicsWorld::ColliderOf(callback.m_collisionObject, callback.child);
@@ -253,7 +230,10 @@ bool Physics::SphereCast(const glm::vec3& origin, float radius, const glm::vec3&
     const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * reach));
     SweepCallback callback(from.getOrigin(), to.getOrigin(), layer_mask, triggers);
     world.convexSweepTest(&sphere, from, to, callback);
-    InertSweep inert(sphere, from, to, callback);
+    InertQuery inert(callback, [&](btCollisionObject& object) {
+        btCollisionWorld::objectQuerySingle(&sphere, from, to, &object, object.getCollisionShape(),
+                                            object.getWorldTransform(), callback, 0);
+    });
     const glm::vec3 end = origin + dir * reach;
     physics.BoxTestInert(glm::min(origin, end) - radius, glm::max(origin, end) + radius, inert);
     if (!callback.hasHit()) return false;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Text.h"
 #include "tests/core/ShellFixture.h"
+#include "tests/platform/AsNobody.h"
 
 namespace vantrel {
 namespace {
@@ -39,40 +39,28 @@ TEST_F(UnsavedNoticeTest, ReadOnlySaveShowsTheNoticeOncePerSession) {
     PlayerPrefs::SetInt("GoldCurrent", 55);
     ASSERT_TRUE(PlayerPrefs::Save());
     PlayerPrefs::Close();
-    const uid_t nobody = 65534;
-    if (geteuid() == 0) {
-        for (const fs::path& p : {dir, fs::path(path)}) ASSERT_EQ(chown(p.c_str(), nobody, nobody), 0) << p;
-    }
-
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (geteuid() == 0 && (setresgid(nobody, nobody, nobody) != 0 || setresuid(nobody, nobody, nobody) != 0))
-            _exit(10);
-        if (chmod(path.c_str(), 0444) != 0 || chmod(dir.c_str(), 0555) != 0) _exit(11);
-        if (!PlayerPrefs::Open(path) || !PlayerPrefs::CannotSave()) _exit(12);
+    const int code = RunAsNobody({dir, path}, [&] {
+        if (chmod(path.c_str(), 0444) != 0 || chmod(dir.c_str(), 0555) != 0) return 11;
+        if (!PlayerPrefs::Open(path) || !PlayerPrefs::CannotSave()) return 12;
         Log::Capture log(LogLevel::Warning);
         Load(NoticeScene);
         world->RunFrame();
         PopupInfo* line = MainConroller::Instance ? MainConroller::Instance->popup.get() : nullptr;
         if (!line || !line->gameObject().activeInHierarchy() || line->label->text != "Progress cannot be saved")
-            _exit(13);
-        if (StaticData::GoldCurrent != 55) _exit(14);
+            return 13;
+        if (StaticData::GoldCurrent != 55) return 14;
         // The next scene of the session stays quiet.
         world->engine().ResetActiveScene("next");
         Load(NoticeScene);
         world->RunFrame();
-        if (MainConroller::Instance->popup->gameObject().activeInHierarchy()) _exit(15);
-        if (log.Count(LogLevel::Warning) < 1) _exit(16);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (MainConroller::Instance->popup->gameObject().activeInHierarchy()) return 15;
+        if (log.Count(LogLevel::Warning) < 1) return 16;
+        return 0;
+    });
     fs::permissions(dir, fs::perms::owner_all);
     fs::remove_all(dir);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 cannot drop root, 12 not opened read-only, 13 no notice on screen, "
-                                         "14 progress not loaded, 15 shown twice";
+    EXPECT_EQ(code, 0) << "10 cannot drop root, 12 not opened read-only, 13 no notice on screen, "
+                          "14 progress not loaded, 15 shown twice";
 }
 
 }  // namespace

@@ -261,6 +261,7 @@ TEST_F(ScreensTest, WinScreenCountsTheRewardUpExactlyOnUnscaledTime) {
         EXPECT_FALSE(win.Counting());
         EXPECT_EQ(win.ShownMoney(), c.reward);
         EXPECT_EQ(Find("Money").GetComponent<Text>()->text, std::to_string(c.reward));
+        EXPECT_EQ(Dump()["hud"]["gold"], std::to_string(StaticData::GoldCurrent)) << "the HUD's purse caught up";
         EXPECT_EQ(Time::timeScale(), 0) << "still paused";
     }
 }

@@ -20,6 +20,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "tests/platform/AsNobody.h"
 
 namespace vantrel {
 namespace {
@@ -452,35 +453,23 @@ TEST_F(PlayerPrefsFile, ReadOnlyStoreLoadsAndSavesOnceItCanBeWritten) {
     PlayerPrefs::SetInt("gold", 7);
     ASSERT_TRUE(PlayerPrefs::Save());
     PlayerPrefs::Close();
-    const uid_t nobody = 65534;
-    if (geteuid() == 0) {
-        for (const fs::path& p : {dir, fs::path(path)}) ASSERT_EQ(chown(p.c_str(), nobody, nobody), 0) << p;
-    }
-
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (geteuid() == 0 && (setresgid(nobody, nobody, nobody) != 0 || setresuid(nobody, nobody, nobody) != 0))
-            _exit(10);
-        if (chmod(path.c_str(), 0444) != 0 || chmod(dir.c_str(), 0555) != 0) _exit(11);
-        if (!PlayerPrefs::Open(path)) _exit(12);
-        if (PlayerPrefs::GetInt("gold") != 7) _exit(13);
-        if (!PlayerPrefs::CannotSave()) _exit(14);
+    const int code = RunAsNobody({dir, path}, [&] {
+        if (chmod(path.c_str(), 0444) != 0 || chmod(dir.c_str(), 0555) != 0) return 11;
+        if (!PlayerPrefs::Open(path)) return 12;
+        if (PlayerPrefs::GetInt("gold") != 7) return 13;
+        if (!PlayerPrefs::CannotSave()) return 14;
         PlayerPrefs::SetInt("gold", 9);
-        if (PlayerPrefs::Save() || PlayerPrefs::Save()) _exit(15);
-        if (PlayerPrefs::GetInt("gold") != 9 || !PlayerPrefs::CannotSave()) _exit(16);
-        if (chmod(dir.c_str(), 0755) != 0 || chmod(path.c_str(), 0644) != 0) _exit(17);
-        if (!PlayerPrefs::Save() || PlayerPrefs::CannotSave()) _exit(18);
+        if (PlayerPrefs::Save() || PlayerPrefs::Save()) return 15;
+        if (PlayerPrefs::GetInt("gold") != 9 || !PlayerPrefs::CannotSave()) return 16;
+        if (chmod(dir.c_str(), 0755) != 0 || chmod(path.c_str(), 0644) != 0) return 17;
+        if (!PlayerPrefs::Save() || PlayerPrefs::CannotSave()) return 18;
         PlayerPrefs::Close();
-        if (!PlayerPrefs::Open(path) || PlayerPrefs::GetInt("gold") != 9) _exit(19);
+        if (!PlayerPrefs::Open(path) || PlayerPrefs::GetInt("gold") != 9) return 19;
         PlayerPrefs::Close();
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 cannot drop root, 12 not opened, 13 progress not loaded, "
-                                         "15 a save claimed success, 18 no save once writable, 19 lost";
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << "10 cannot drop root, 12 not opened, 13 progress not loaded, "
+                          "15 a save claimed success, 18 no save once writable, 19 lost";
     fs::permissions(dir, fs::perms::owner_all);
 }
 
