@@ -51,6 +51,11 @@ public:
     void SyncTransforms() { Push(true, false); }
 
     btDiscreteDynamicsWorld& bullet();
+    // A pair standing still replays its last narrow phase instead of computing it again, exactly (see
+    // PairMemo.h). Off, every pair computes it each step, as Bullet alone does.
+    void SetPairMemo(bool on);
+    // Narrow phases of pairs replayed since the world began.
+    uint64_t PairsReplayed() const;
     // The collider behind a collision object Bullet reports; for a rigidbody, its compound child.
     static Collider* ColliderOf(const btCollisionObject* object, int child_index);
     static glm::vec3 PreStepVelocity(const Rigidbody& body);
@@ -98,6 +103,9 @@ private:
     void BuildShape(Collider& c, const glm::vec3& scale);
     Rigidbody* FindBody(const Collider& c) const;
     void Readd(Collider& c);
+    void ExcludeChanged(Collider& c);
+    // What a collider of its own pairs with: its layer's row less the layers it skips.
+    uint32_t MaskOf(const Collider& c) const;
     void Wake(Collider& c);
     void Refresh(Rigidbody& rb);
     // Hands a kept-out body the pose Push recorded for it, if it has not had it yet.
