@@ -2,7 +2,8 @@
 // Places rectangles on texture pages of one size, in shelves (rows) filled left to right, for the UI's
 // picture and glyph atlases. Each rectangle keeps a margin of `padding` pixels on every side inside the page,
 // so what is drawn around its edge (a copy of the edge, or nothing) stays its own. The same requests in the
-// same order give the same places. Pages are numbered from 0 and only exist once something was placed on them.
+// same order give the same places. Pages are numbered from 0 and only exist once something was placed on
+// them.
 #include <algorithm>
 #include <optional>
 #include <vector>

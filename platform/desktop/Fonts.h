@@ -74,9 +74,6 @@ public:
     void ContextLost();
     // Memory is short: every face and the glyph pages go, to be made again as text needs them.
     void DropFaces();
-    // Glyph pages that exist now, for tests and the log.
-    int glyph_pages() const { return int(pages_.size()); }
-
     static constexpr int GlyphPageSize = 1024;
     static constexpr int MaxGlyphPages = 8;
 

@@ -62,11 +62,11 @@ bool TextureCache::Decode(const Sprite& sprite, Pixels& out) {
         return false;
     }
     // A damaged file can keep the decoder busy forever, so it never sees one whose structure is wrong.
-    const ImageCheck check =
-        CheckImage(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), kMaxSpritePixels);
+    const ImageCheck check = CheckImage(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), kMaxSpritePixels);
     if (!check.ok()) {
-        Log::Warning(Str("Sprite '", sprite.AssetName(), "': ", sprite.path(), " does not decode (", check.error,
-                         "); drawn as a placeholder"));
+        Log::Warning(Str("Sprite '", sprite.AssetName(), "': ", sprite.path(), " does not decode (",
+                         check.error, "); drawn as a placeholder"));
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
@@ -96,8 +96,9 @@ bool TextureCache::UploadToPage(Entry& e, const Pixels& pixels) {
     Page& page = pages_[size_t(e.page)];
     if (!page.texture) {
         // Cleared, so what lies between pictures is the same on every GPU.
-        staging_.assign(size_t(packer_.page_width()) * size_t(packer_.page_height()) * 4, 0);
-        page.texture = Upload(packer_.page_width(), packer_.page_height(), staging_.data(), true);
+        const std::vector<unsigned char> clear(
+            size_t(packer_.page_width()) * size_t(packer_.page_height()) * 4, 0);
+        page.texture = Upload(packer_.page_width(), packer_.page_height(), clear.data(), true);
     }
     // The picture with its edge pixels repeated into the margin: smooth filtering at the edge then reads what
     // clamping to the edge of a texture of its own would.
@@ -181,10 +182,6 @@ void TextureCache::ContextLost() {
     }
     for (Page& p : pages_) p.texture = 0;
     white_ = placeholder_ = 0;
-}
-
-int TextureCache::atlas_pages() const {
-    return int(std::count_if(pages_.begin(), pages_.end(), [](const Page& p) { return p.pictures > 0; }));
 }
 
 TextureCache::Picture TextureCache::Get(const std::shared_ptr<const Sprite>& sprite) {

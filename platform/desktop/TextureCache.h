@@ -44,8 +44,6 @@ public:
     // The GL context went with every picture: they are forgotten without deleting and load again when
     // drawn, each atlas picture in the place it had; Init again for the built-in ones.
     void ContextLost();
-    // Atlas pages that hold a picture now, for tests and the log.
-    int atlas_pages() const;
 
 private:
     struct Entry {
