@@ -104,7 +104,9 @@ def ally_template(name, nickname, plumage, tuning, size, baby, prefix=""):
             {"type": "Rigidbody", "mass": round(20 * size ** 3, 2), "drag": 3, "angular_drag": 5, "use_gravity": False,
              "constraints": {"freeze_rotation_x": True, "freeze_rotation_y": True, "freeze_rotation_z": True}},
             {"type": "CapsuleCollider", "direction": "Z", "radius": radius, "height": height, "center": [0, centre_y, 0]},
-            {"type": "SphereCollider", "is_trigger": True, "radius": round(1.4 * size, 3), "center": [0, centre_y, 0]},
+            # What the player's searchers find; nothing on the ally listens to it, so it skips terrain and scenery.
+            {"type": "SphereCollider", "is_trigger": True, "radius": round(1.4 * size, 3), "center": [0, centre_y, 0],
+             "exclude_layers": (1 << 12) | (1 << 23)},
             ally,
             {"type": "allyScript"},
             # A soft spot under it on soft ground and rock, as under every creature.
@@ -114,7 +116,9 @@ def ally_template(name, nickname, plumage, tuning, size, baby, prefix=""):
              "components": [{"type": "Animator", "controller": "ally"}, {"type": "AnimationEventRef"}],
              "children": [pivot("Rig", [0, 0, 0], parts)]},
             {"name": "GroundChecker", "layer": 11, "position": [0, round(0.1 * size, 3), 0],
-             "components": [{"type": "SphereCollider", "is_trigger": True, "radius": round(0.3 * size, 3)},
+             # Soft ground only counts for it: rock it skips.
+             "components": [{"type": "SphereCollider", "is_trigger": True, "radius": round(0.3 * size, 3),
+                             "exclude_layers": 1 << 23},
                             {"type": "AllyGroundChecker", "ally": prefix + "ally"}]}]}
 
 

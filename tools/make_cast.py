@@ -828,7 +828,9 @@ def template(name, sound, controller_name, rig, collider, tuning):
             {"type": "Rigidbody", "mass": tuning["mass"], "drag": 3, "angular_drag": 5, "use_gravity": False,
              "constraints": {"freeze_rotation_x": True, "freeze_rotation_y": True, "freeze_rotation_z": True}},
             {"type": "CapsuleCollider", "direction": axis, "radius": radius, "height": height, "center": centre},
-            {"type": "SphereCollider", "is_trigger": True, "radius": trigger, "center": centre},
+            # The creature's own trigger looks only for water: it skips the terrain and the scenery.
+            {"type": "SphereCollider", "is_trigger": True, "radius": trigger, "center": centre,
+             "exclude_layers": GROUND_MASK},
             npc,
             {"type": "BlobShadow", "radius": shadow_radius(radius, height, axis), "ground_mask": GROUND_MASK}],
         "children": [

@@ -119,6 +119,7 @@ FIREBALLS = {
 # --- the flyer -------------------------------------------------------------------------------------------------
 
 FLYER_LAYER = 13
+PLAYER_LAYER = 8
 WAYPOINT_LAYER = 2
 WAYPOINT_RADIUS = 7.0
 
@@ -139,7 +140,9 @@ def flyer_template():
         "id": "flyer", "name": "Airvantrel", "layer": FLYER_LAYER,
         "components": [
             {"type": "Rigidbody", "is_kinematic": True, "use_gravity": False},
-            {"type": "SphereCollider", "is_trigger": True, "radius": 1.5, "center": [0, 0.8, 0]},
+            # It looks only for its waypoints: terrain and scenery it skips.
+            {"type": "SphereCollider", "is_trigger": True, "radius": 1.5, "center": [0, 0.8, 0],
+             "exclude_layers": (1 << 12) | (1 << 23)},
             {"type": "Airvantrel", "fireball": "AirvantrelFireball", "rotationSpeed": 4, "move_speed": 0.2,
              "attack_distance": 30, "attack_cd": 4},
             # High up it fades out; low over the ground it shows where the flyer is.
@@ -225,8 +228,9 @@ def wizard_post(ground, name, x, z, spots, half, respawn):
                                        {"type": "PlacedNPC", "ground_mask": GROUND_MASK}]})
     group = {"id": f"group_{name.lower()}", "name": "Group", "active": False, "children": wizards}
     return {"name": f"WizardPost_{name}", "position": [x, y0, z], "components": [
+        # The post wakes for the player alone: its box skips every layer but the player's.
         {"type": "BoxCollider", "is_trigger": True, "size": [2 * half, SPAWN_HEIGHT, 2 * half],
-         "center": [0, SPAWN_HEIGHT / 2 - 15, 0]},
+         "center": [0, SPAWN_HEIGHT / 2 - 15, 0], "exclude_layers": ~(1 << PLAYER_LAYER)},
         {"type": "WizardsSpawn", "wizards": ids, "respawn_time": respawn, "parent": f"group_{name.lower()}"}],
         "children": [group]}
 

@@ -37,6 +37,7 @@ NO_SPAWN = {"type": "NoSpawnGround"}
 REGROWS = {"type": "FoodRespawn", "respawn_time": 90}
 # Drawing only: clouds on a layer of their own, so the camera can draw props nearer than the sky.
 CLOUD_LAYER = 1
+PLAYER_LAYER = 8
 GROUND_MASK = (1 << GROUND_LAYER) | (1 << ROCK_LAYER)
 
 GROUND_BANDS = [(-100, "#9a9170"), (-0.35, "#c9ba86"), (0.25, "#d8c894"), (0.8, "#8ab05d"), (2.2, "#82aa58"),
@@ -1201,7 +1202,8 @@ def spawn_zones(gen):
     north-east lake's shore, snakes in the ruins. Each fills itself while the player is inside it."""
     def zone(name, x, z, keys, count, radius, spread):
         return obj(name, position=[round(x, 1), round(gen.height(x, z) + 1, 2), round(z, 1)], components=[
-            {"type": "SphereCollider", "is_trigger": True, "radius": radius},
+            # It fills for the player alone: every other layer it skips.
+            {"type": "SphereCollider", "is_trigger": True, "radius": radius, "exclude_layers": ~(1 << PLAYER_LAYER)},
             {"type": "SpawnZone", "max_objects": count, "spawn_radius": spread, "layer_mask": GROUND_MASK,
              "allowed_objects_keys": keys}])
     out = []

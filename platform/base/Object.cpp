@@ -1,13 +1,12 @@
 #include "platform/base/Object.h"
 
 namespace vantrel {
+namespace detail {
+std::vector<ObjectEntry> object_table(1);
+}  // namespace detail
 namespace {
-struct Entry {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
-// Slot 0 stays empty so that a default Ref never matches a live object.
-std::vector<Entry> table(1);
+using detail::ObjectEntry;
+std::vector<ObjectEntry>& table = detail::object_table;
 std::vector<uint32_t> free_slots;
 size_t live = 0;
 }  // namespace
@@ -30,10 +29,6 @@ Object::~Object() {
     ++table[slot_].generation;
     free_slots.push_back(slot_);
     --live;
-}
-
-bool Object::Alive(uint32_t slot, uint32_t generation) {
-    return slot < table.size() && table[slot].generation == generation && table[slot].object;
 }
 
 Object* Object::Find(uint32_t slot, uint32_t generation) {

@@ -8,6 +8,18 @@
 
 namespace vantrel {
 
+class Object;
+
+namespace detail {
+// The object table behind Object::Alive, which every Ref reads on every use: inline, so a look costs no call.
+struct ObjectEntry {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+// Slot 0 stays empty so that a default Ref never matches a live object.
+extern std::vector<ObjectEntry> object_table;
+}  // namespace detail
+
 class Object {
 public:
     Object();
@@ -21,7 +33,10 @@ public:
     // True between a deferred Destroy and the end-of-frame flush that deletes the object.
     bool destroy_pending() const { return destroy_pending_; }
 
-    static bool Alive(uint32_t slot, uint32_t generation);
+    static bool Alive(uint32_t slot, uint32_t generation) {
+        const std::vector<detail::ObjectEntry>& table = detail::object_table;
+        return slot < table.size() && table[slot].generation == generation && table[slot].object;
+    }
     static Object* Find(uint32_t slot, uint32_t generation);
     static size_t LiveCount();
 

@@ -213,7 +213,7 @@ void TreeBuilder::Finish() {
 }
 
 void TreeBuilder::Link(GameObject& child, GameObject& parent) {
-    child.parent_ = &parent;
+    child.SetParentField(&parent);
     child.scene_ = parent.scene_;
 }
 
@@ -230,12 +230,12 @@ void TreeBuilder::PlaceAndAttach(std::unique_ptr<GameObject> object, Transform* 
     GameObject& o = *object;
     if (parent) {
         GameObject& p = parent->gameObject();
-        o.parent_ = &p;
+        o.SetParentField(&p);
         o.SetSceneRecursive(p.scene_);
         p.children_.push_back(std::move(object));
     } else {
         Scene& scene = Engine::Get().activeScene();
-        o.parent_ = nullptr;
+        o.SetParentField(nullptr);
         o.SetSceneRecursive(&scene);
         scene.roots_.push_back(std::move(object));
     }

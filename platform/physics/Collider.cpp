@@ -24,6 +24,12 @@ void Collider::SetIsTrigger(bool trigger) {
     if (world_) world_->Reattach(*this);
 }
 
+void Collider::SetExcludeLayers(uint32_t layers) {
+    if (uint32_t(exclude_layers_) == layers) return;
+    exclude_layers_ = int(layers);
+    if (world_) world_->ExcludeChanged(*this);
+}
+
 void Collider::SetCenter(const glm::vec3& center) {
     if (!AllFinite(center)) {
         Log::Warning(Str("Collider on ", gameObject().Path(), ": ignoring a non-finite centre"));
@@ -51,6 +57,7 @@ Bounds Collider::bounds() const {
 
 void Collider::Visit(Fields& f) {
     f("is_trigger", is_trigger_);
+    f("exclude_layers", exclude_layers_);
 }
 
 void Collider::EngineEnable() {

@@ -32,6 +32,12 @@ public:
     Rigidbody* attachedRigidbody() const { return rigidbody_; }
     // Where the shape reaches in the world; an empty box at the object while the collider is off.
     Bounds bounds() const;
+    // Layers (a mask of layer bits) this collider never pairs with, whatever the layer matrix allows; its
+    // object keeps its layer, so queries and whoever reads the layer see no difference. A sensor that only
+    // looks for creatures skips the terrain this way. Only a collider with a collision object of its own
+    // (a trigger, or one with no body on its object) can skip layers: a body pairs as one.
+    uint32_t excludeLayers() const { return uint32_t(exclude_layers_); }
+    void SetExcludeLayers(uint32_t layers);
 
     void Visit(Fields& f) override;
 
@@ -77,6 +83,8 @@ private:
     bool attached_ = false;
     bool in_compound_ = false;
     bool shape_dirty_ = true;
+    // Here, in the padding after the flags: colliders keep their size.
+    int exclude_layers_ = 0;
 };
 
 }  // namespace vantrel

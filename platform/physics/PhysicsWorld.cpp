@@ -355,8 +355,17 @@ void PhysicsWorld::Readd(Collider& c) {
     if (Inert(c.layer_))
         KeepOut(o, c.inert_leaf_, c.layer_);
     else
-        bt_->world.addCollisionObject(&o, Group(c.layer_), int(matrix_[size_t(c.layer_)]));
+        bt_->world.addCollisionObject(&o, Group(c.layer_), int(MaskOf(c)));
     Wake(c);
+}
+
+void PhysicsWorld::ExcludeChanged(Collider& c) {
+    // A body's compound pairs by the body's layer alone.
+    if (c.attached_ && !c.in_compound_) Readd(c);
+}
+
+uint32_t PhysicsWorld::MaskOf(const Collider& c) const {
+    return matrix_[size_t(c.layer_)] & ~uint32_t(c.exclude_layers_);
 }
 
 void PhysicsWorld::KeepOut(btCollisionObject& object, btDbvtNode*& leaf, int layer) {
@@ -637,7 +646,7 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* rb) {
     if (Inert(c.layer_))
         KeepOut(o, c.inert_leaf_, c.layer_);
     else
-        bt_->world.addCollisionObject(&o, Group(c.layer_), int(matrix_[size_t(c.layer_)]));
+        bt_->world.addCollisionObject(&o, Group(c.layer_), int(MaskOf(c)));
     c.index_ = int(standalone_.size());
     standalone_.push_back(&c);
     // The scan and the woken list never hold more than all the standalone colliders.
@@ -721,37 +730,47 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
     for (size_t i = 0; i < bodies_.size(); ++i) {
         Rigidbody& rb = *bodies_[i];
         btRigidBody& b = *rb.body_;
-        if (const int layer = check_layers ? rb.gameObject().layer() : rb.layer_; layer != rb.layer_) {
-            rb.layer_ = layer;
-            Readd(rb);
+        if (check_layers) [[unlikely]] {
+            if (const int layer = rb.gameObject().layer(); layer != rb.layer_) {
+                rb.layer_ = layer;
+                Readd(rb);
+            }
         }
-        if (const uint64_t version = rb.transform_->version(); version != rb.synced_version_) {
+        // A crowd moved by code passes here every step: the transform is read once, in one go, and the pose
+        // check is inline.
+        const Transform& t = *rb.transform_;
+        if (const uint64_t version = t.version(); version != rb.synced_version_) {
             rb.synced_version_ = version;
-            if (const glm::vec3 scale = rb.transform_->lossyScale(); scale != rb.shape_scale_) {
+            glm::vec3 p, scale;
+            glm::quat q;
+            t.GetWorldPose(p, q, scale);
+            if (scale != rb.shape_scale_) [[unlikely]] {
                 rb.shape_scale_ = scale;
                 RebuildCompound(rb, true);
             }
-            const glm::vec3 p = rb.transform_->position();
-            const glm::quat q = rb.transform_->rotation();
-            if ((p != rb.synced_position_ || q != rb.synced_rotation_) && CheckPose(p, q, rb)) {
-                rb.synced_position_ = p;
-                rb.synced_rotation_ = q;
-                if (rb.inert_leaf_) {
-                    // A kept-out body takes its pose when a query or a refit next needs it: a crowd that
-                    // moves every step converts its poses once per query, not once per step.
-                    rb.pose_pending_ = true;
-                    MarkMoved(rb.inert_leaf_, rb.inert_moved_);
+            if (p != rb.synced_position_ || q != rb.synced_rotation_) {
+                if (AllFinite(p) && AllFinite(q)) [[likely]] {
+                    rb.synced_position_ = p;
+                    rb.synced_rotation_ = q;
+                    if (rb.inert_leaf_) {
+                        // A kept-out body takes its pose when a query or a refit next needs it: a crowd that
+                        // moves every step converts its poses once per query, not once per step.
+                        rb.pose_pending_ = true;
+                        if (rb.inert_moved_ < 0) MarkMoved(rb.inert_leaf_, rb.inert_moved_);
+                    } else {
+                        // Moved by code: a teleport, so a kinematic body gets no velocity from it.
+                        const btTransform pose = ToBt(p, q);
+                        b.setWorldTransform(pose);
+                        b.setInterpolationWorldTransform(pose);
+                        b.activate(true);
+                        if (refresh_boxes) bt.updateSingleAabb(&b);
+                    }
                 } else {
-                    // Moved by code: a teleport, so a kinematic body gets no velocity from it.
-                    const btTransform pose = ToBt(p, q);
-                    b.setWorldTransform(pose);
-                    b.setInterpolationWorldTransform(pose);
-                    b.activate(true);
-                    if (refresh_boxes) bt.updateSingleAabb(&b);
+                    ReportBadPose(rb);
                 }
             }
         }
-        if (apply_moves && (rb.move_position_pending_ || rb.move_rotation_pending_)) {
+        if (apply_moves && (rb.move_position_pending_ || rb.move_rotation_pending_)) [[unlikely]] {
             SettlePose(rb);
             btTransform target = b.getWorldTransform();
             if (rb.move_position_pending_) target.setOrigin(ToBt(rb.move_position_));
@@ -768,8 +787,12 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
             }
             rb.moved_ = true;
         }
-        if (rb.dynamic()) rb.pre_step_velocity_ = ToGlm(b.getLinearVelocity());
-        if (apply_moves && (rb.dynamic() || rb.moved_)) pull_.push_back(&rb);
+        if (rb.dynamic()) {
+            rb.pre_step_velocity_ = ToGlm(b.getLinearVelocity());
+            if (apply_moves) pull_.push_back(&rb);
+        } else if (apply_moves && rb.moved_) {
+            pull_.push_back(&rb);
+        }
     }
     // Parked colliders whose transform, an ancestor or layer changed are checked again from now on.
     for (const Ref<Transform>& t : woken_) {

@@ -98,6 +98,9 @@ private:
     void BuildShape(Collider& c, const glm::vec3& scale);
     Rigidbody* FindBody(const Collider& c) const;
     void Readd(Collider& c);
+    void ExcludeChanged(Collider& c);
+    // What a collider of its own pairs with: its layer's row less the layers it skips.
+    uint32_t MaskOf(const Collider& c) const;
     void Wake(Collider& c);
     void Refresh(Rigidbody& rb);
     // Hands a kept-out body the pose Push recorded for it, if it has not had it yet.

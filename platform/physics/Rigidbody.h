@@ -104,6 +104,7 @@ private:
     // The pose body and transform last agreed on: code that writes the same pose again moves nothing.
     glm::vec3 synced_position_{0.0f};
     glm::quat synced_rotation_{1, 0, 0, 0};
+    glm::vec3 shape_scale_{1.0f};
     int layer_ = 0;
     // Its place among the kept-out objects whose leaves wait for a refit (-1: none).
     int inert_moved_ = -1;
@@ -130,7 +131,6 @@ private:
     glm::vec3 pre_step_velocity_{0.0f};
     glm::vec3 move_position_{0.0f};
     glm::quat move_rotation_{1, 0, 0, 0};
-    glm::vec3 shape_scale_{1.0f};
     int index_ = -1;
     int id_ = -1;
 };

@@ -100,10 +100,11 @@ void Engine::FlushStarts() {
     start_queue_.clear();
 }
 
-void Engine::RunPhase(TrackedList<Behaviour>& list, void (Behaviour::*phase)()) {
+template <void (Behaviour::*Phase)()>
+void Engine::RunPhase(TrackedList<Behaviour>& list) {
     // Behaviours enabled during the pass wait for the next one; those disabled are skipped.
-    list.ForEach([phase](Behaviour* b) {
-        if (b->started_) (b->*phase)();
+    list.ForEach([](Behaviour* b) {
+        if (b->started_) (b->*Phase)();
     });
 }
 
@@ -135,7 +136,7 @@ void Engine::Frame(float unscaled_dt) {
         ++fixed_steps;
         FlushStarts();
         clock_.in_fixed_step = true;
-        RunPhase(fixed_live_, &Behaviour::FixedUpdate);
+        RunPhase<&Behaviour::FixedUpdate>(fixed_live_);
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(step);
         clock_.in_fixed_step = false;
     }
@@ -143,13 +144,13 @@ void Engine::Frame(float unscaled_dt) {
     const Clock::time_point update_start = now();
 
     FlushStarts();
-    RunPhase(update_live_, &Behaviour::Update);
+    RunPhase<&Behaviour::Update>(update_live_);
     scheduler_->ResumeDue(clock_.time, clock_.unscaled_time, clock_.frame_count);
     const Clock::time_point update_end = now();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate(dt);
     const Clock::time_point late_start = now();
     FlushStarts();
-    RunPhase(late_live_, &Behaviour::LateUpdate);
+    RunPhase<&Behaviour::LateUpdate>(late_live_);
     const Clock::time_point late_end = now();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterLateUpdate(dt);
 

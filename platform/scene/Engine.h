@@ -118,7 +118,9 @@ private:
     friend class GameObject;
     void AddLive(Behaviour& b);
     void QueueStart(Behaviour& b);
-    void RunPhase(TrackedList<Behaviour>& list, void (Behaviour::*phase)());
+    // The phase is a constant, so each walk makes a plain virtual call per behaviour.
+    template <void (Behaviour::*Phase)()>
+    void RunPhase(TrackedList<Behaviour>& list);
     void TearDown(Scene& scene);
     void DestroyTree(GameObject& object);
     void MakeCurrent();

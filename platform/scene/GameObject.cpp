@@ -35,8 +35,14 @@ GameObject::GameObject() {
     t->object_transform_ = t.get();
     t->type_ = ComponentRegistry::Find(typeid(Transform));
     t->object_parent_ = &parent_;
+    t->root_ = true;
     transform_ = t.get();
     components_.push_back(std::move(t));
+}
+
+void GameObject::SetParentField(GameObject* parent) {
+    parent_ = parent;
+    transform_->root_ = parent == nullptr;
 }
 
 GameObject::~GameObject() {
@@ -57,7 +63,7 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
     if (parent) {
         GameObject& p = parent->gameObject();
         object.scene_ = p.scene_;
-        object.parent_ = &p;
+        object.SetParentField(&p);
         p.children_.push_back(std::move(owned));
     } else {
         Scene& scene = Engine::Get().activeScene();
@@ -226,7 +232,7 @@ void GameObject::SetParentInternal(GameObject* new_parent, Scene* new_scene, int
     // The watchers of this branch now count towards the new ancestors instead.
     const uint32_t watchers = transform_->WatchersHere();
     if (watchers > 0) transform_->CountWatchersAbove(-int(watchers));
-    parent_ = new_parent;
+    SetParentField(new_parent);
     if (watchers > 0) transform_->CountWatchersAbove(int(watchers));
     if (new_parent) {
         SetSceneRecursive(new_parent->scene_);

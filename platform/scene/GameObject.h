@@ -120,6 +120,8 @@ private:
     static std::unique_ptr<GameObject> CreateDetached(std::string name);
     void Attach(std::unique_ptr<Component> component, const std::type_info& type);
     void SetParentInternal(GameObject* new_parent, Scene* new_scene, int sibling_index);
+    // Every change of parent goes through here, so the transform knows without a look whether it is a root.
+    void SetParentField(GameObject* parent);
     void RefreshHierarchyActive();
     void PropagateActive(bool now_active);
     // Switches whole trees on: every object reads as active before the first Awake or OnEnable runs.

@@ -12,7 +12,6 @@
 namespace vantrel {
 
 namespace {
-uint64_t change_counter = 0;
 constexpr float Deg = 3.14159265358979f / 180.0f;
 
 float Wrap360(float degrees) {
@@ -65,12 +64,6 @@ void Transform::SetLocalRotation(const glm::quat& q) {
 void Transform::SetLocalScale(const glm::vec3& s) {
     local_scale_ = s;
     Changed();
-}
-
-void Transform::Changed() {
-    version_ = ++change_counter;
-    if (watcher_) TellWatcher();
-    if (watchers_below_ > 0) TellWatchersBelow();
 }
 
 uint64_t Transform::ChainVersion() const {
@@ -181,13 +174,7 @@ void Transform::SetRotation(const glm::quat& q) {
     SetLocalRotation(par ? glm::inverse(par->rotation()) * q : q);
 }
 
-void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
-    if (IsRoot()) {
-        local_position_ = p;
-        local_rotation_ = glm::normalize(q);
-        Changed();
-        return;
-    }
+void Transform::SetPositionAndRotationBelow(const glm::vec3& p, const glm::quat& q) {
     SetPosition(p);
     SetRotation(q);
 }

@@ -36,7 +36,16 @@ public:
     void SetPosition(const glm::vec3& p);
     void SetRotation(const glm::quat& q);
     void SetEulerAngles(const glm::vec3& degrees) { SetRotation(Euler(degrees)); }
-    void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+    // Inline for an object at the root: a crowd writes its poses this way every step.
+    void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+        if (IsRoot()) {
+            local_position_ = p;
+            local_rotation_ = glm::normalize(q);
+            Changed();
+            return;
+        }
+        SetPositionAndRotationBelow(p, q);
+    }
 
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
@@ -77,6 +86,19 @@ public:
 
     // Grows with every change to this transform or any ancestor; physics compares it to know what moved.
     uint64_t version() const { return IsRoot() ? version_ : ChainVersion(); }
+    // The world position, rotation and scale at once: one look at the hierarchy instead of three, for the
+    // passes that read all of them for many objects each step.
+    void GetWorldPose(glm::vec3& position, glm::quat& rotation, glm::vec3& scale) const {
+        if (IsRoot()) {
+            position = local_position_;
+            rotation = local_rotation_;
+            scale = local_scale_;
+            return;
+        }
+        position = WorldPosition();
+        rotation = WorldRotation();
+        scale = WorldScale();
+    }
 
     // Hears, once, of the next change to this transform, to an ancestor or to the object's layer, and is
     // forgotten at that moment; so a system need not ask every step about objects that never move. One at a
@@ -93,8 +115,8 @@ public:
 private:
     friend class GameObject;
     // Most objects sit at the root of their scene, where the world pose is the local one: those answer
-    // without a walk up the hierarchy.
-    bool IsRoot() const { return object_parent_ && !*object_parent_; }
+    // without a walk up the hierarchy, or even a look at their object.
+    bool IsRoot() const { return root_; }
     uint64_t ChainVersion() const;
     glm::vec3 WorldPosition() const;
     glm::quat WorldRotation() const;
@@ -102,7 +124,12 @@ private:
     // A change here is a change of every descendant too. Each transform stamps only its own changes, and
     // version() takes the newest stamp up the chain; the watchers below are told at once, and only the
     // branches that hold one are walked, so moving a creature with a deep model costs no walk of it.
-    void Changed();
+    void Changed() {
+        version_ = ++change_counter_;
+        if (watcher_) TellWatcher();
+        if (watchers_below_ > 0) TellWatchersBelow();
+    }
+    void SetPositionAndRotationBelow(const glm::vec3& p, const glm::quat& q);
     void TellWatchersBelow();
     void TellWatcher();
     // Adds `delta` watchers to the count of every ancestor of this transform.
@@ -110,6 +137,8 @@ private:
     // This transform's watcher and those below it, for a subtree changing parents.
     uint32_t WatchersHere() const { return (watcher_ ? 1u : 0u) + watchers_below_; }
 
+    // Stamps the changes of every transform, so that a newer change always has a higher version.
+    static inline uint64_t change_counter_ = 0;
     // The owning object's parent field, set once by the object that makes this transform.
     GameObject* const* object_parent_ = nullptr;
     glm::vec3 local_position_{0.0f};
@@ -119,6 +148,8 @@ private:
     Watcher* watcher_ = nullptr;
     // Watchers on the descendants (never too few; too many only costs a walk).
     uint32_t watchers_below_ = 0;
+    // Owned by an object that has no parent; kept by the object as its parent changes.
+    bool root_ = false;
 };
 
 }  // namespace vantrel

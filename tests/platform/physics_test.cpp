@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -493,6 +494,38 @@ TEST(PhysicsCollision, ABodyLandingOnTheGroundEntersOnceWhileItRests) {
     EXPECT_EQ(seen_by_ground.rigidbody, &body);
     EXPECT_LT(seen_by_ground.contacts[0].normal.y, -0.9f);
     EXPECT_GT(seen_by_ground.relative_velocity.y, 4.5f);
+}
+
+// A collider that skips a layer never meets what is on it, while its object keeps its layer for queries;
+// skipping less or more in play sends the enters and exits the change makes, with nothing moving.
+TEST(PhysicsLayers, AColliderSkipsTheLayersItExcludes) {
+    World world;
+    GameObject& zone = TriggerBox("zone", {0, 0, 0}, {4, 4, 4}, 3);
+    auto& box = *zone.GetComponent<BoxCollider>();
+    box.SetExcludeLayers(Physics::LayerBit(5));
+    GameObject& five = Mover("five", {0, 0, 0}, 5);
+    Mover("six", {0, 0, 0}, 6);
+    // A body's own solid shape pairs as the body does: skipping layers there changes nothing.
+    GameObject& solid = Mover("solid", {0, 0, 0}, 7);
+    solid.GetComponent<SphereCollider>()->SetExcludeLayers(Physics::LayerBit(3));
+    auto met = [&] {
+        std::vector<std::string> names = P(zone).entered;
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    world.RunFrames(3);
+    EXPECT_EQ(met(), (std::vector<std::string>{"six", "solid"}));
+    EXPECT_EQ(P(five).enters, 0);
+
+    RaycastHit hit;
+    ASSERT_TRUE(RayDown({1.5f, 0, 1.5f}, hit, Physics::LayerBit(3), QueryTriggers::Collide));
+    EXPECT_EQ(hit.collider, &box);
+
+    box.SetExcludeLayers(Physics::LayerBit(6));
+    world.RunFrames(2);
+    EXPECT_EQ(met(), (std::vector<std::string>{"five", "six", "solid"}));
+    EXPECT_EQ(P(zone).exits, 1) << "six left";
+    EXPECT_EQ(P(five).enters, 1);
 }
 
 TEST(PhysicsContent, ScenesSetEveryColliderAndBodyField) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -384,6 +385,50 @@ TEST(Routine, ACrowdOfTimersRearmingThemselvesAllocatesNothingFromTheFirstTime) 
     }
     EXPECT_EQ(allocations, 0u);
     for (Rearming* r : crowd) EXPECT_GE(r->fires, 4);
+}
+
+// Many timers come due in one frame: earliest first, equal times in the order their waits began, and waits
+// made while the frame's timers run wait for the next frame.
+class Chime : public Behaviour {
+public:
+    std::vector<int>* log = nullptr;
+    Routine cr_Chime(int id, float first, float second) {
+        co_await WaitForSeconds(first);
+        log->push_back(id);
+        co_await WaitForSeconds(second);
+        log->push_back(id);
+    }
+};
+
+TEST(Routine, TimersDueInOneFrameResumeEarliestFirstTiesInTheOrderTheyBegan) {
+    World world;
+    // Each frame passes more scaled time than any wait here.
+    Time::SetTimeScale(100);
+    std::vector<int> log;
+    Chime& chime = GameObject::Create("chimes").AddComponent<Chime>();
+    chime.log = &log;
+    constexpr int Count = 90;
+    std::vector<float> first(Count), second(Count);
+    uint32_t x = 7;
+    for (int i = 0; i < Count; ++i) {
+        // A few distinct lengths, so that many waits tie.
+        x = x * 1103515245u + 12345u;
+        first[size_t(i)] = 0.1f * float((x >> 16) % 13);
+        x = x * 1103515245u + 12345u;
+        second[size_t(i)] = 0.1f * float((x >> 16) % 7);
+        chime.StartRoutine("cr_Chime", chime.cr_Chime(i, first[size_t(i)], second[size_t(i)]));
+    }
+    std::vector<int> want(Count);
+    for (int i = 0; i < Count; ++i) want[size_t(i)] = i;
+    std::stable_sort(want.begin(), want.end(), [&](int a, int b) { return first[size_t(a)] < first[size_t(b)]; });
+    world.RunFrame();
+    EXPECT_EQ(log, want);
+    // The second waits all began in that frame, in the order the first ones ended.
+    std::stable_sort(want.begin(), want.end(),
+                     [&](int a, int b) { return second[size_t(a)] < second[size_t(b)]; });
+    log.clear();
+    world.RunFrame();
+    EXPECT_EQ(log, want);
 }
 
 }  // namespace
