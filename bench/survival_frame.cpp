@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include <btBulletDynamicsCommon.h>
+
 #include "bench/BenchCommon.h"
 #include "bench/BenchGame.h"
 #include "bench/HeapCounter.h"
@@ -17,6 +19,9 @@
 #include "platform/base/Log.h"
 #include "platform/automation/RunnerControls.h"
 #include "platform/automation/Script.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
@@ -114,6 +119,64 @@ private:
     uint64_t hash_ = 0;
 };
 
+// One line a frame: a hash of every contact point Bullet holds and every body's pose and speed, as the last
+// physics step left them. Finer than the pose trace: two builds that push the same bodies apart alike, with
+// the same impulses, write the same file.
+class ContactTrace {
+public:
+    explicit ContactTrace(const std::string& path) : file_(path.empty() ? nullptr : std::fopen(path.c_str(), "w")) {}
+    ~ContactTrace() {
+        if (file_) std::fclose(file_);
+    }
+    bool wanted() const { return file_ != nullptr; }
+    void Frame(long frame) {
+        if (!file_) return;
+        hash_ = 1469598103934665603ull;
+        btDiscreteDynamicsWorld& bt = PhysicsWorld::Get().bullet();
+        btDispatcher& dispatcher = *bt.getDispatcher();
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
+            if (m.getNumContacts() == 0) continue;
+            Name(m.getBody0());
+            Name(m.getBody1());
+            for (int j = 0; j < m.getNumContacts(); ++j) {
+                const btManifoldPoint& p = m.getContactPoint(j);
+                Mix(p.m_positionWorldOnA);
+                Mix(p.m_positionWorldOnB);
+                Mix(p.m_normalWorldOnB);
+                const float values[] = {p.m_distance1, p.m_appliedImpulse, p.m_appliedImpulseLateral1,
+                                        p.m_appliedImpulseLateral2};
+                MixBytes(values, sizeof values);
+            }
+        }
+        const btCollisionObjectArray& objects = bt.getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i)
+            if (const btRigidBody* b = btRigidBody::upcast(objects[i])) {
+                Mix(b->getWorldTransform().getOrigin());
+                Mix(b->getLinearVelocity());
+                Mix(b->getAngularVelocity());
+            }
+        std::fprintf(file_, "%ld %016llx\n", frame, static_cast<unsigned long long>(hash_));
+    }
+
+private:
+    void MixBytes(const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) hash_ = (hash_ ^ bytes[i]) * 1099511628211ull;
+    }
+    void Mix(const btVector3& v) {
+        const float xyz[] = {v.x(), v.y(), v.z()};
+        MixBytes(xyz, sizeof xyz);
+    }
+    void Name(const btCollisionObject* o) {
+        const Collider* c = PhysicsWorld::ColliderOf(o, -1);
+        const std::string& name = c ? c->gameObject().name() : std::string();
+        MixBytes(name.data(), name.size() + 1);
+    }
+    std::FILE* file_;
+    uint64_t hash_ = 0;
+};
+
 struct Settings {
     double warmup = 30;
     double seconds = 60;
@@ -121,6 +184,9 @@ struct Settings {
     std::string content = BenchGame::DefaultContentRoot();
     long sites = 0;
     std::string trace;
+    std::string contacts;
+    // Off: every pair computes its narrow phase each step (to measure, or compare traces with, the memo).
+    bool pair_memo = true;
 };
 
 int Run(const Settings& settings) {
@@ -139,10 +205,16 @@ int Run(const Settings& settings) {
         return 1;
     }
     World& world = game.world();
+    if (!settings.pair_memo) PhysicsWorld::Get().SetPairMemo(false);
     Autopilot pilot(world, script);
     const long warmup_frames = std::lround(settings.warmup * world.fps());
     const long frames = std::max(1L, std::lround(settings.seconds * world.fps()));
     Trace trace(settings.trace);
+    ContactTrace contacts(settings.contacts);
+    if (!settings.contacts.empty() && !contacts.wanted()) {
+        std::fprintf(stderr, "survival_frame: cannot write %s\n", settings.contacts.c_str());
+        return 1;
+    }
     if (!settings.trace.empty() && !trace.wanted()) {
         std::fprintf(stderr, "survival_frame: cannot write %s\n", settings.trace.c_str());
         return 1;
@@ -150,6 +222,7 @@ int Run(const Settings& settings) {
     for (long i = 0; i < warmup_frames; ++i) {
         if (!pilot.Frame()) return 1;
         trace.Frame(i, world.engine());
+        contacts.Frame(i);
     }
 
     // The pools' sizes as the window opens: a pool that still grows in it takes blocks for its new objects.
@@ -177,6 +250,7 @@ int Run(const Settings& settings) {
         total_sum += stats.total_seconds;
         fixed_steps += stats.fixed_steps;
         trace.Frame(warmup_frames + i, world.engine());
+        contacts.Frame(warmup_frames + i);
     }
     HeapCounter::RecordSites(false);
     world.engine().SetFrameStats(nullptr);
@@ -222,10 +296,12 @@ int Run(const Settings& settings) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: survival_frame [--warmup S] [--seconds S] [--seed N] [--content DIR] [--sites N]\n"
-                 "  [--trace FILE]\n"
+                 "  [--trace FILE] [--contacts FILE] [--pair-memo on|off]\n"
                  "  defaults: --warmup 30 --seconds 60 --seed 12345; --sites N lists the N commonest call\n"
                  "  stacks that allocate in the measured window (slow: for hunting, not for figures);\n"
-                 "  --trace FILE writes a hash of every pose each frame, to compare two builds' play\n");
+                 "  --trace FILE writes a hash of every pose each frame, to compare two builds' play;\n"
+                 "  --contacts FILE writes a hash of every contact point, impulse and body speed each frame;\n"
+                 "  --pair-memo off computes every pair's narrow phase each step, as Bullet alone does\n");
     return 2;
 }
 
@@ -240,6 +316,15 @@ int main(int argc, char** argv) {
         if (name == "--seconds") return BenchCommon::ParseNumber(value, 0.01, 86400, settings.seconds);
         if (name == "--seed") return BenchCommon::ParseInt(value, 0, 0xffffffffL, settings.seed);
         if (name == "--sites") return BenchCommon::ParseInt(value, 1, 1000, settings.sites);
+        if (name == "--pair-memo") {
+            const std::string_view v = value;
+            settings.pair_memo = v == "on";
+            return v == "on" || v == "off";
+        }
+        if (name == "--contacts") {
+            settings.contacts = value;
+            return true;
+        }
         if (name == "--trace") {
             settings.trace = value;
             return true;

@@ -14,6 +14,7 @@
 #include "platform/physics/BulletAllocator.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PairMemo.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -85,7 +86,7 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
 
 struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    PairMemoDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -152,6 +153,14 @@ btDiscreteDynamicsWorld& PhysicsWorld::bullet() {
     return bt_->world;
 }
 
+void PhysicsWorld::SetPairMemo(bool on) {
+    bt_->dispatcher.SetEnabled(on);
+}
+
+uint64_t PhysicsWorld::PairsReplayed() const {
+    return bt_->dispatcher.replayed();
+}
+
 void PhysicsWorld::BeginFrame(float) {
     contacts_.SetUnloadingScene(nullptr);
 }
@@ -167,6 +176,7 @@ void PhysicsWorld::FixedStep(float dt) {
     // Exactly one step of the engine's physics step: the engine does the accumulating. With nothing in
     // Bullet's world (everything kept out as inert) its step would only walk empty lists.
     if (bt_->world.getNumCollisionObjects() > 0) bt_->world.stepSimulation(dt, 0, dt);
+    bt_->dispatcher.EndStep();
     Pull();
     contacts_.Collect(*bt_->world.getDispatcher());
     contacts_.Dispatch();
@@ -255,6 +265,7 @@ void PhysicsWorld::RebuildShape(Collider& c) {
     if (c.inert_leaf_) {
         Track(o, c.inert_leaf_, true);
     } else {
+        bt_->dispatcher.Forget();
         bt_->world.getPairCache()->cleanProxyFromPairs(o.getBroadphaseHandle(), bt_->world.getDispatcher());
         bt_->world.updateSingleAabb(&o);
     }
@@ -538,6 +549,7 @@ void PhysicsWorld::Refresh(Rigidbody& rb) {
         return;
     }
     if (!rb.body_->isInWorld()) return;
+    bt_->dispatcher.Forget();
     bt_->world.getPairCache()->cleanProxyFromPairs(rb.body_->getBroadphaseHandle(),
                                                    bt_->world.getDispatcher());
     bt_->world.updateSingleAabb(rb.body_.get());

@@ -51,6 +51,11 @@ public:
     void SyncTransforms() { Push(true, false); }
 
     btDiscreteDynamicsWorld& bullet();
+    // A pair standing still replays its last narrow phase instead of computing it again, exactly (see
+    // PairMemo.h). Off, every pair computes it each step, as Bullet alone does.
+    void SetPairMemo(bool on);
+    // Narrow phases of pairs replayed since the world began.
+    uint64_t PairsReplayed() const;
     // The collider behind a collision object Bullet reports; for a rigidbody, its compound child.
     static Collider* ColliderOf(const btCollisionObject* object, int child_index);
     static glm::vec3 PreStepVelocity(const Rigidbody& body);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -114,8 +115,11 @@ glm::vec3 CameraFollow::Boom(const glm::vec3& wanted, float dt, bool ease) {
     const float comfort = std::max(comfort_radius, collision_radius);
     // The lowest swing that leaves the camera its room; the roomiest one when none does.
     float want_raise = 0, best_free = -1;
+    float tried[std::size(Raises)];
+    size_t tries = 0;
     for (float r : Raises) {
         float free = Free(pivot, Raise(base, r), length, comfort);
+        tried[tries++] = free;
         if (free > best_free + 0.25f) {
             best_free = free;
             want_raise = r;
@@ -127,7 +131,11 @@ glm::vec3 CameraFollow::Boom(const glm::vec3& wanted, float dt, bool ease) {
     }
     raise_ = ease ? raise_ + (want_raise - raise_) * Ease(RaiseRate, dt) : want_raise;
     const glm::vec3 dir = Raise(base, raise_);
-    const float soft = Free(pivot, dir, length, comfort);
+    // Settled on a swing it just tried (mostly none at all): the same cast again would find the same room.
+    float soft = -1;
+    for (size_t i = 0; i < tries; ++i)
+        if (raise_ == Raises[i]) soft = tried[i];
+    if (soft < 0) soft = Free(pivot, dir, length, comfort);
     const float hard = soft >= length ? length : Free(pivot, dir, length, collision_radius);
     if (!ease || boom_ < 0) {
         boom_ = soft;
