@@ -35,7 +35,7 @@ bool TextureCache::Init() {
         GLint most = 0;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
         if (most > 0 && (most < PageWidth || most < PageHeight))
-            packer_ = AtlasPacker(std::min(most, PageWidth), std::min(most, PageHeight), Padding);
+            packer_ = AtlasPacker(std::min(most, PageWidth), std::min(most, PageHeight), Padding, MaxPages);
     }
     return white_ && placeholder_;
 }
