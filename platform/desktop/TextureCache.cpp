@@ -170,6 +170,8 @@ void TextureCache::Forget(Entry& e) {
 }
 
 void TextureCache::ContextLost() {
+    // First, so that letting go of a page below deletes no name of the new context.
+    for (Page& p : pages_) p.texture = 0;
     for (auto it = entries_.begin(); it != entries_.end();) {
         Entry& e = it->second;
         if (e.page >= 0 && !e.source.expired()) {
@@ -180,7 +182,6 @@ void TextureCache::ContextLost() {
             it = entries_.erase(it);
         }
     }
-    for (Page& p : pages_) p.texture = 0;
     white_ = placeholder_ = 0;
 }
 
