@@ -82,19 +82,26 @@ void PairMemoDispatcher::Process(btBroadphasePair& pair, const btDispatcherInfo&
                        slot->revision0 == Revision(slot->shape0) && slot->revision1 == Revision(slot->shape1) &&
                        SameBytes(slot->pose0, o0->getWorldTransform()) &&
                        SameBytes(slot->pose1, o1->getWorldTransform());
-    if (still && slot->known && Take(algorithm, live_) && Matches(live_, slot->before)) {
-        Replay(*slot);
-        slot->step = step_;
-        ++replayed_;
-        return;
-    }
+    if (still && (slot->transitions[0].known || slot->transitions[1].known) && Take(algorithm, live_))
+        for (const Slot::Transition& t : slot->transitions)
+            if (t.known && Matches(live_, t.before)) {
+                Replay(t.after);
+                slot->step = step_;
+                ++replayed_;
+                return;
+            }
 
     ++computed_;
     bool snapped = false;
+    Slot::Transition* record = nullptr;
     if (enabled_ && discrete) {
         if (!slot) slot = &Claim(pair);
+        if (!still)
+            for (Slot::Transition& t : slot->transitions) t.known = false;
         // Two steps at the same poses: worth remembering what this one does.
-        snapped = still && Take(algorithm, slot->before);
+        record = &slot->transitions[slot->next];
+        record->known = false;
+        snapped = still && Take(algorithm, record->before);
     }
     btManifoldResult result(&w0, &w1);
     if (discrete) {
@@ -112,11 +119,11 @@ void PairMemoDispatcher::Process(btBroadphasePair& pair, const btDispatcherInfo&
     slot->revision1 = Revision(slot->shape1);
     slot->pose0 = o0->getWorldTransform();
     slot->pose1 = o1->getWorldTransform();
-    slot->known = false;
-    if (snapped && Take(algorithm, slot->after) && slot->after.manifolds == slot->before.manifolds) {
-        slot->known = true;
-        for (int m = 0; m < slot->after.manifolds; ++m)
-            if (slot->after.manifold[m] != slot->before.manifold[m]) slot->known = false;
+    if (snapped && Take(algorithm, record->after) && record->after.manifolds == record->before.manifolds) {
+        record->known = true;
+        for (int m = 0; m < record->after.manifolds; ++m)
+            if (record->after.manifold[m] != record->before.manifold[m]) record->known = false;
+        if (record->known) slot->next = (slot->next + 1) % Remembered;
     }
 }
 
@@ -140,7 +147,8 @@ PairMemoDispatcher::Slot& PairMemoDispatcher::Claim(btBroadphasePair& pair) {
     }
     Slot& s = slots_[size_t(index)];
     s.used = true;
-    s.known = false;
+    for (Slot::Transition& t : s.transitions) t.known = false;
+    s.next = 0;
     s.proxy0 = pair.m_pProxy0;
     s.proxy1 = pair.m_pProxy1;
     s.algorithm = pair.m_algorithm;
@@ -184,15 +192,15 @@ bool PairMemoDispatcher::Matches(const Snapshot& live, const Snapshot& memo) {
     return true;
 }
 
-void PairMemoDispatcher::Replay(const Slot& slot) {
+void PairMemoDispatcher::Replay(const Snapshot& after) {
     // The points have aged by age_ since the memo was taken: the replayed ones carry that on.
     const int age = age_;
-    for (int m = 0; m < slot.after.manifolds; ++m) {
-        btPersistentManifold& manifold = *slot.after.manifold[m];
-        manifold.setNumContacts(slot.after.points[m]);
-        for (int p = 0; p < slot.after.points[m]; ++p) {
+    for (int m = 0; m < after.manifolds; ++m) {
+        btPersistentManifold& manifold = *after.manifold[m];
+        manifold.setNumContacts(after.points[m]);
+        for (int p = 0; p < after.points[m]; ++p) {
             btManifoldPoint& point = manifold.getContactPoint(p);
-            CopyPoint(point, slot.after.point[m][p]);
+            CopyPoint(point, after.point[m][p]);
             point.m_lifeTime += age;
         }
     }

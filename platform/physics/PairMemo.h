@@ -40,6 +40,7 @@ public:
 private:
     static constexpr int MaxManifolds = 2;
     static constexpr int MaxPoints = MANIFOLD_CACHE_SIZE;
+    static constexpr int Remembered = 2;
 
     // The manifolds of one pair, point by point.
     struct Snapshot {
@@ -59,9 +60,15 @@ private:
         uint64_t step = 0;
         uint64_t epoch = 0;
         btTransform pose0, pose1;
-        // The manifolds before and after the last narrow phase computed at these poses.
-        bool known = false;
-        Snapshot before, after;
+        // The manifolds before and after the last two narrow phases computed at these poses, the newer one
+        // before `next`: a pair at rest may go round a two-step cycle (contacts and solver taking turns
+        // between two states) rather than settle on one.
+        struct Transition {
+            bool known = false;
+            Snapshot before, after;
+        };
+        Transition transitions[Remembered];
+        int next = 0;
         bool used = false;
     };
 
@@ -72,7 +79,7 @@ private:
     // False when the pair has more manifolds than a snapshot holds.
     bool Take(btCollisionAlgorithm& algorithm, Snapshot& into);
     bool Matches(const Snapshot& live, const Snapshot& memo);
-    void Replay(const Slot& slot);
+    void Replay(const Snapshot& after);
 
     std::vector<Slot> slots_;
     std::vector<int> free_;

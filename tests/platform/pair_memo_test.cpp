@@ -114,9 +114,15 @@ std::vector<std::string> Play(bool memo, uint64_t& replayed) {
 
         // Two creatures held in the slope, each with a sensing sphere riding on it, inside a big trigger box.
         std::vector<Rigidbody*> held;
-        for (const auto& [name, x] : {std::pair{"held_a", -3.0f}, std::pair{"held_b", 4.0f}}) {
+        // The second stands on a corner of the field's cells, its feet among the six triangles that meet there.
+        struct Spot {
+            const char* name;
+            float x, z;
+        };
+        for (const Spot& spot : {Spot{"held_a", -3, 1}, Spot{"held_b", 4, 0}}) {
+            const char* name = spot.name;
             RaycastHit ground;
-            EXPECT_TRUE(Physics::Raycast({x, 50, 1}, {0, -1, 0}, 100, ground));
+            EXPECT_TRUE(Physics::Raycast({spot.x, 50, spot.z}, {0, -1, 0}, 100, ground));
             Rigidbody& rb = Body(name, ground.point, false);
             auto& capsule = rb.gameObject().AddComponent<CapsuleCollider>();
             capsule.SetDirection(CapsuleDirection::Z);
@@ -127,6 +133,12 @@ std::vector<std::string> Play(bool memo, uint64_t& replayed) {
             sense.SetIsTrigger(true);
             sense.SetRadius(1.4f);
             rb.gameObject().AddComponent<HeldInPlace>();
+            GameObject& feet = GameObject::Create("feet", &rb.transform());
+            feet.transform().SetLocalPosition({0, 0.1f, 0});
+            feet.AddComponent<Listener>();
+            auto& touch = feet.AddComponent<SphereCollider>();
+            touch.SetIsTrigger(true);
+            touch.SetRadius(0.3f);
             held.push_back(&rb);
         }
         GameObject& post = GameObject::Create("post");
