@@ -14,14 +14,10 @@ namespace vantrel {
 namespace {
 constexpr int MinPixels = 4;
 constexpr int MaxPixels = 160;
-int PageSize(int pixels) {
-    return pixels > 40 ? 1024 : 512;
-}
 }  // namespace
 
 FontFace::~FontFace() {
     if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
-    if (texture_) glDeleteTextures(1, &texture_);
 }
 
 const Glyph& FontFace::Get(char32_t c) {
@@ -36,32 +32,25 @@ const Glyph& FontFace::Get(char32_t c) {
         g.advance = float(slot->advance.x) / 64.0f;
         g.bearing = {float(slot->bitmap_left), float(slot->bitmap_top)};
         if (w > 0 && h > 0) {
-            if (pen_x_ + w + 1 > page_) {
-                pen_x_ = 1;
-                pen_y_ += row_height_ + 1;
-                row_height_ = 0;
-            }
-            if (pen_y_ + h + 1 > page_ || w + 2 > page_) {
-                // Only text in a great many different characters at one size gets here.
-                if (!full_warned_)
-                    Log::Warning(
-                        Str("Font glyph page full at ", pixel_size_, " px; some characters are not drawn"));
-                full_warned_ = true;
-            } else {
+            if (auto at = fonts_->PlaceGlyph(w, h)) {
                 std::vector<unsigned char> rows(size_t(w) * size_t(h));
                 for (int y = 0; y < h; ++y)
                     std::copy_n(bm.buffer + std::ptrdiff_t(y) * bm.pitch, w,
                                 rows.begin() + std::ptrdiff_t(y) * w);
-                glBindTexture(GL_TEXTURE_2D, texture_);
+                glBindTexture(GL_TEXTURE_2D, at->texture);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                glTexSubImage2D(GL_TEXTURE_2D, 0, pen_x_, pen_y_, w, h, GL_RED, GL_UNSIGNED_BYTE,
-                                rows.data());
+                glTexSubImage2D(GL_TEXTURE_2D, 0, at->x, at->y, w, h, GL_RED, GL_UNSIGNED_BYTE, rows.data());
                 g.size = {float(w), float(h)};
-                float page = float(page_);
-                g.uv_min = {float(pen_x_) / page, float(pen_y_) / page};
-                g.uv_max = {float(pen_x_ + w) / page, float(pen_y_ + h) / page};
-                pen_x_ += w + 1;
-                row_height_ = std::max(row_height_, h);
+                float page = float(Fonts::GlyphPageSize);
+                g.uv_min = {float(at->x) / page, float(at->y) / page};
+                g.uv_max = {float(at->x + w) / page, float(at->y + h) / page};
+                g.texture = at->texture;
+            } else {
+                // Only text in a great many different characters and sizes gets here.
+                if (!full_warned_)
+                    Log::Warning(
+                        Str("Font glyph pages full at ", pixel_size_, " px; some characters are not drawn"));
+                full_warned_ = true;
             }
         }
     }
@@ -70,13 +59,47 @@ const Glyph& FontFace::Get(char32_t c) {
 
 Fonts::~Fonts() {
     faces_.clear();
+    DeletePages();
     if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
 }
 
 void Fonts::ContextLost() {
-    for (auto& [key, face] : faces_) face->texture_ = 0;
     aliases_.clear();
     faces_.clear();
+    pages_.clear();
+    packer_.Clear();
+}
+
+void Fonts::DropFaces() {
+    aliases_.clear();
+    faces_.clear();
+    DeletePages();
+}
+
+void Fonts::DeletePages() {
+    if (!pages_.empty()) glDeleteTextures(GLsizei(pages_.size()), pages_.data());
+    pages_.clear();
+    packer_.Clear();
+}
+
+std::optional<Fonts::GlyphPlace> Fonts::PlaceGlyph(int w, int h) {
+    auto place = packer_.Add(w, h);
+    if (!place) return std::nullopt;
+    while (int(pages_.size()) <= place->page) {
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        std::vector<unsigned char> clear(size_t(GlyphPageSize) * size_t(GlyphPageSize), 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphPageSize, GlyphPageSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     clear.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        pages_.push_back(texture);
+    }
+    return GlyphPlace{pages_[size_t(place->page)], place->x, place->y};
 }
 
 bool Fonts::Init() {
@@ -135,20 +158,11 @@ FontFace* Fonts::Get(std::string_view name, float pixel_size) {
     }
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(px));
     auto f = std::unique_ptr<FontFace>(new FontFace());
+    f->fonts_ = this;
     f->face_ = face;
     f->pixel_size_ = px;
     f->ascender_ = float(face->size->metrics.ascender) / 64.0f;
     f->line_height_ = float(face->size->metrics.height) / 64.0f;
-    f->page_ = PageSize(px);
-    glGenTextures(1, &f->texture_);
-    glBindTexture(GL_TEXTURE_2D, f->texture_);
-    std::vector<unsigned char> clear(size_t(f->page_) * size_t(f->page_), 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, f->page_, f->page_, 0, GL_RED, GL_UNSIGNED_BYTE, clear.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return faces_.emplace(key, std::move(f)).first->second.get();
 }
 

@@ -100,8 +100,8 @@ void main() {
 )";
 
 // Textured, coloured triangles: the UI, text, sprites and particles. The mode of each vertex: 0 samples
-// colour, 1 samples a glyph's coverage, 2 draws a soft round spot from the texture coordinates, 3 is the
-// vertex colour alone.
+// colour from the picture (u_texture), 1 a glyph's coverage from the glyph page (u_glyphs), 2 draws a soft
+// round spot from the texture coordinates, 3 is the vertex colour alone.
 inline constexpr const char* SpriteVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
@@ -128,6 +128,7 @@ in lowp vec4 v_color;
 in vec3 v_world;
 flat in mediump int v_mode;
 uniform sampler2D u_texture;
+uniform sampler2D u_glyphs;
 uniform vec3 u_camera;
 uniform vec4 u_fog;
 uniform vec3 u_fog_color;
@@ -135,7 +136,7 @@ out vec4 o_color;
 void main() {
     vec4 c;
     if (v_mode == 1) {
-        c = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).r);
+        c = vec4(v_color.rgb, v_color.a * texture(u_glyphs, v_uv).r);
     } else if (v_mode == 2) {
         float r = length(v_uv * 2.0 - 1.0);
         c = vec4(v_color.rgb, v_color.a * (1.0 - smoothstep(0.2, 1.0, r)));

@@ -24,7 +24,8 @@ SpriteBatch::~SpriteBatch() {
 void SpriteBatch::ContextLost() {
     program_.ContextLost();
     vao_ = vbo_ = ibo_ = 0;
-    texture_ = plain_ = 0;
+    texture_ = glyphs_ = plain_ = 0;
+    pictures_pending_ = glyphs_pending_ = false;
     vertices_.clear();
     indices_.clear();
 }
@@ -33,6 +34,7 @@ bool SpriteBatch::Init() {
     if (!program_.Build("sprite", shaders::SpriteVertex, shaders::SpriteFragment)) return false;
     u_matrix_ = program_.Uniform("u_matrix");
     u_texture_ = program_.Uniform("u_texture");
+    u_glyphs_ = program_.Uniform("u_glyphs");
     u_camera_ = program_.Uniform("u_camera");
     u_fog_ = program_.Uniform("u_fog");
     u_fog_color_ = program_.Uniform("u_fog_color");
@@ -66,21 +68,31 @@ void SpriteBatch::Begin(const glm::mat4& matrix, const glm::vec3& camera, const 
     program_.Use();
     glUniformMatrix4fv(u_matrix_, 1, GL_FALSE, glm::value_ptr(matrix));
     glUniform1i(u_texture_, 0);
+    glUniform1i(u_glyphs_, 1);
     glUniform3fv(u_camera_, 1, glm::value_ptr(camera));
     glUniform4fv(u_fog_, 1, glm::value_ptr(fog));
     glUniform3fv(u_fog_color_, 1, glm::value_ptr(fog_color));
-    texture_ = 0;
+    texture_ = glyphs_ = 0;
 }
 
 void SpriteBatch::Use(GLuint texture, SpriteMode mode) {
-    // The mode goes with each vertex, and a soft spot samples nothing: only another texture to sample needs a
-    // draw of its own.
+    // The mode goes with each vertex, and a soft spot samples nothing: only another texture of the kind the
+    // collected triangles sample needs a draw of its own.
     // A plain white picture is the vertex colour alone: nothing to sample either.
     if (mode == SpriteMode::Texture && texture == plain_ && plain_ != 0) mode = SpriteMode::Plain;
     mode_ = mode;
-    if (mode == SpriteMode::SoftSpot || mode == SpriteMode::Plain || texture == texture_) return;
-    if (texture_ != 0) Flush();
-    texture_ = texture;
+    if (mode == SpriteMode::Texture && texture != texture_) {
+        if (pictures_pending_) Flush();
+        texture_ = texture;
+    } else if (mode == SpriteMode::Glyph && texture != glyphs_) {
+        if (glyphs_pending_) Flush();
+        glyphs_ = texture;
+    }
+}
+
+void SpriteBatch::MarkPending() {
+    if (mode_ == SpriteMode::Texture) pictures_pending_ = true;
+    if (mode_ == SpriteMode::Glyph) glyphs_pending_ = true;
 }
 
 void SpriteBatch::Push(const glm::vec3& p, const glm::vec2& uv, const uint8_t c[4]) {
@@ -91,6 +103,7 @@ void SpriteBatch::Quad(const glm::vec3 p[4], const glm::vec2 uv[4], const Color&
     uint8_t c[4] = {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)};
     if (c[3] == 0) return;
     uint32_t base = uint32_t(vertices_.size());
+    MarkPending();
     for (int i = 0; i < 4; ++i) Push(p[i], uv[i], c);
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
@@ -106,16 +119,21 @@ void SpriteBatch::Triangle(const glm::vec3 p[3], const glm::vec2 uv[3], const Co
     uint8_t c[4] = {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)};
     if (c[3] == 0) return;
     uint32_t base = uint32_t(vertices_.size());
+    MarkPending();
     for (int i = 0; i < 3; ++i) Push(p[i], uv[i], c);
     indices_.insert(indices_.end(), {base, base + 1, base + 2});
 }
 
 void SpriteBatch::Flush() {
+    pictures_pending_ = glyphs_pending_ = false;
     if (indices_.empty()) {
         vertices_.clear();
         return;
     }
     program_.Use();
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, glyphs_);
+    // Unit 0 stays the active one, which the rest of the renderer binds on.
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);

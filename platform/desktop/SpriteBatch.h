@@ -1,7 +1,8 @@
 #pragma once
 // Collects textured, coloured triangles (UI rectangles, glyphs, sprites, particles) and draws them in as few
-// calls as the texture changes allow. Its vertex and index lists are kept between frames, so steady drawing
-// allocates nothing.
+// calls as the texture changes allow. A picture and a glyph page are bound at once (the vertex's mode picks
+// which one it samples), so text between pictures breaks a run only when another page of either is needed.
+// Its vertex and index lists are kept between frames, so steady drawing allocates nothing.
 #include <GLES3/gl3.h>
 
 #include <cstdint>
@@ -43,7 +44,8 @@ public:
     // Starts a run of drawing with a matrix into clip space; fog applies in world space (3D sprites).
     void Begin(const glm::mat4& matrix, const glm::vec3& camera = glm::vec3(0.0f),
                const glm::vec4& fog = glm::vec4(0.0f), const glm::vec3& fog_color = glm::vec3(0.0f));
-    // Texture and mode for what follows; draws what was collected when they change.
+    // Texture and mode for what follows: a picture for Texture, a glyph page for Glyph. Draws what was
+    // collected first only when it samples another texture of that kind.
     void Use(GLuint texture, SpriteMode mode);
     // Corners counter-clockwise from the first; uv in the same order.
     void Quad(const glm::vec3 p[4], const glm::vec2 uv[4], const Color& color);
@@ -60,10 +62,15 @@ private:
     void Push(const glm::vec3& p, const glm::vec2& uv, const uint8_t c[4]);
 
     GlProgram program_;
-    GLint u_matrix_ = -1, u_texture_ = -1, u_camera_ = -1, u_fog_ = -1, u_fog_color_ = -1;
+    void MarkPending();
+
+    GLint u_matrix_ = -1, u_texture_ = -1, u_glyphs_ = -1, u_camera_ = -1, u_fog_ = -1, u_fog_color_ = -1;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
-    GLuint texture_ = 0;
+    GLuint texture_ = 0;  // the picture, on unit 0
+    GLuint glyphs_ = 0;   // the glyph page, on unit 1
     GLuint plain_ = 0;
+    // Whether what was collected samples the picture, the glyph page.
+    bool pictures_pending_ = false, glyphs_pending_ = false;
     SpriteMode mode_ = SpriteMode::Texture;
     std::vector<Vertex> vertices_;
     std::vector<uint32_t> indices_;

@@ -101,10 +101,11 @@ void TextLayout::Build(FontFace& face, std::string_view utf8, float scale, float
 void TextLayout::Draw(SpriteBatch& batch, const glm::mat4& matrix, glm::vec2 offset,
                       const Color& color) const {
     if (!face_) return;
-    batch.Use(face_->texture(), SpriteMode::Glyph);
     for (const Placed& p : glyphs_) {
         const Glyph& g = *p.glyph;
-        if (g.size.x <= 0) continue;
+        if (g.size.x <= 0 || !g.texture) continue;
+        // Faces share glyph pages: a text changes page only when a page fills.
+        batch.Use(g.texture, SpriteMode::Glyph);
         glm::vec2 a = offset + p.min, b = a + g.size * scale_;
         glm::vec3 corners[4];
         const glm::vec2 flat[4] = {{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}};

@@ -58,14 +58,13 @@ private:
     // Phases whose callback this class leaves empty (found on their first call), one bit each.
     enum : uint8_t { NoFixedUpdate = 1, NoUpdate = 2, NoLateUpdate = 4 };
 
-    // First, beside the component's own fields: each phase's walk reads started_ of every behaviour.
-    uint8_t empty_phases_ = 0;
-    bool started_ = false;
-    bool start_queued_ = false;
     std::vector<uint64_t> tasks_;
     TrackedSlot live_slot_;  // in the engine's live list while live
     // In the engine's list of each phase while live, unless the phase is known to be empty.
     TrackedSlot fixed_slot_, update_slot_, late_slot_;
+    uint8_t empty_phases_ = 0;
+    bool started_ = false;
+    bool start_queued_ = false;
 };
 
 }  // namespace vantrel

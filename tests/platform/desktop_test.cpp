@@ -276,6 +276,42 @@ TEST_F(DesktopGame, ALostGlContextIsRebuiltToTheSamePicture) {
     EXPECT_EQ(d.differing, 0u);
 }
 
+// The menu's buttons, icons and labels come from shared picture and glyph pages, so the whole screen takes a
+// call or two where it took one for every change of picture or font, and looks exactly as the README shows it
+// (a picture bleeding into its neighbour on a page, or a glyph in the wrong place, would show there). Lost with
+// the GL context and dropped for short memory, the pages are made again to the very same picture.
+TEST_F(DesktopGame, TheMenuDrawsFromSharedPagesInAFewCallsAndMakesThemAgainToTheSamePicture) {
+    auto run = [&](const std::string& name, const std::string& extra) {
+        return RunDesktop(dir, "--width 1280 --height 720 --screenshot-at 1 --screenshot '" +
+                                   (dir / (name + ".png")).string() + "' --dump '" +
+                                   (dir / (name + ".jsonl")).string() + "' " + extra);
+    };
+    DesktopRun kept = run("kept", "");
+    if (NoGlesContext(kept)) GTEST_SKIP() << "no OpenGL ES 3 context on this machine: " << kept.output;
+    ASSERT_EQ(kept.status, 0) << kept.output;
+    DesktopRun lost = run("lost", "--simulate 0.4:glreset,0.7:lowmemory");
+    ASSERT_EQ(lost.status, 0) << lost.output;
+    EXPECT_EQ(lost.output.find("[error]"), std::string::npos) << lost.output;
+    EXPECT_NE(lost.output.find("GL context lost"), std::string::npos) << lost.output;
+
+    for (const char* name : {"kept", "lost"}) {
+        std::string dump = ReadAll(dir / (std::string(name) + ".jsonl"));
+        size_t at = dump.rfind("\"render\":{");
+        ASSERT_NE(at, std::string::npos) << dump;
+        at = dump.find("\"draws\":", at);
+        ASSERT_NE(at, std::string::npos) << dump;
+        // A page of level buttons, the arrows, the service buttons and their labels, with no world behind.
+        EXPECT_LE(std::atoi(dump.c_str() + at + 8), 2) << name << ": " << dump.substr(at, 80);
+    }
+    PictureDifference readme =
+        ComparePictures(fs::path(VANTREL_SOURCE_DIR) / "docs" / "screenshots" / "menu.png", dir / "kept-1s.png");
+    ASSERT_TRUE(readme.same_size);
+    EXPECT_EQ(readme.differing, 0u);
+    PictureDifference d = ComparePictures(dir / "kept-1s.png", dir / "lost-1s.png");
+    ASSERT_TRUE(d.same_size);
+    EXPECT_EQ(d.differing, 0u);
+}
+
 // The system sends the app to the background for a second and brings it back, warns of low memory and
 // says it is about to end it: game time stops while away and goes on after, progress is saved each time.
 TEST_F(DesktopGame, TheBackgroundPausesTheGameAndTheSystemsWarningsAreHandled) {
