@@ -170,7 +170,11 @@ private:
     }
     void Name(const btCollisionObject* o) {
         const Collider* c = PhysicsWorld::ColliderOf(o, -1);
-        const std::string& name = c ? c->gameObject().name() : std::string();
+        if (!c) {
+            MixBytes("", 1);
+            return;
+        }
+        const std::string& name = c->gameObject().name();
         MixBytes(name.data(), name.size() + 1);
     }
     std::FILE* file_;

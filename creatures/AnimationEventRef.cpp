@@ -9,6 +9,7 @@ namespace vantrel {
 VANTREL_COMPONENT(AnimationEventRef);
 
 void AnimationEventRef::Init(std::vector<Callback> callbacks) {
+    ++inits_;
     MethodsToCall.clear();
     _methods.clear();
     for (Callback& c : callbacks) {

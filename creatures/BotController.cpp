@@ -123,6 +123,9 @@ glm::vec3 BotController::GetRndSpawnPosition(bool& error) {
 }
 
 bool BotController::UnderWater(const glm::vec3& point) {
+    // Room for a crowded spot at once: a probe finding more than ever before would otherwise grow the list
+    // in the middle of play.
+    if (water_probe.capacity() < 32) water_probe.reserve(32);
     Physics::OverlapSphere(point + glm::vec3(0, WaterProbeRadius, 0), WaterProbeRadius, water_probe,
                            Physics::AllLayers, QueryTriggers::Collide);
     return std::any_of(water_probe.begin(), water_probe.end(),

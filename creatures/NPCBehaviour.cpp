@@ -94,10 +94,15 @@ void NPCBehaviour::Init() {
     inert = obj_interractable_type == InterractableType::Food || !anim_ref;
     if (inert) return;
 
-    Ref<NPCBehaviour> self = this;
-    anim_ref->Init({{"Attack", [self] {
-                         if (self) self->Attack();
-                     }}});
+    // A creature out of the pool again finds its callback still in (no heap for a new one each spawn).
+    if (anim_ref.get() != anim_ref_wired.get() || anim_ref->inits() != anim_ref_inits) {
+        Ref<NPCBehaviour> self = this;
+        anim_ref->Init({{"Attack", [self] {
+                             if (self) self->Attack();
+                         }}});
+        anim_ref_wired = anim_ref;
+        anim_ref_inits = anim_ref->inits();
+    }
 
     if (indicator && indicator->isActiveAndEnabled()) {
         indicator->Init();

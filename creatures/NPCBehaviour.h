@@ -206,6 +206,9 @@ private:
     int steps_since_probe = ProbeRefreshSteps;
     // Said once until it finds ground again, not every step.
     bool ground_lost_reported = false;
+    // The relay and its Init count when this creature last put its callback in.
+    Ref<AnimationEventRef> anim_ref_wired;
+    uint64_t anim_ref_inits = 0;
 };
 
 }  // namespace vantrel

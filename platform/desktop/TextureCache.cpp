@@ -35,7 +35,7 @@ bool TextureCache::Init() {
         GLint most = 0;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
         if (most > 0 && (most < PageWidth || most < PageHeight))
-            packer_ = AtlasPacker(std::min(most, PageWidth), std::min(most, PageHeight), Padding);
+            packer_ = AtlasPacker(std::min(most, PageWidth), std::min(most, PageHeight), Padding, MaxPages);
     }
     return white_ && placeholder_;
 }
@@ -170,6 +170,8 @@ void TextureCache::Forget(Entry& e) {
 }
 
 void TextureCache::ContextLost() {
+    // First, so that letting go of a page below deletes no name of the new context.
+    for (Page& p : pages_) p.texture = 0;
     for (auto it = entries_.begin(); it != entries_.end();) {
         Entry& e = it->second;
         if (e.page >= 0 && !e.source.expired()) {
@@ -180,7 +182,6 @@ void TextureCache::ContextLost() {
             it = entries_.erase(it);
         }
     }
-    for (Page& p : pages_) p.texture = 0;
     white_ = placeholder_ = 0;
 }
 

@@ -19,10 +19,12 @@ namespace vantrel {
 
 class TextureCache {
 public:
-    // Atlas pages are this size at most (smaller where the GPU's textures must be), with this margin.
+    // Atlas pages are this size at most (smaller where the GPU's textures must be), with this margin; pictures
+    // past the last page keep textures of their own.
     static constexpr int PageWidth = 2048;
     static constexpr int PageHeight = 1024;
     static constexpr int Padding = 2;
+    static constexpr int MaxPages = 4;
 
     TextureCache() = default;
     ~TextureCache();
@@ -71,7 +73,7 @@ private:
     void Forget(Entry& e);
 
     std::unordered_map<const Sprite*, Entry> entries_;
-    AtlasPacker packer_{PageWidth, PageHeight, Padding};
+    AtlasPacker packer_{PageWidth, PageHeight, Padding, MaxPages};
     std::vector<Page> pages_;
     std::vector<unsigned char> staging_;
     GLuint white_ = 0;

@@ -118,6 +118,9 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         if (!(j < last_triggers_.size() && Same(last_triggers_[j], now)))
             events_.push_back({Kind::TriggerEnter, 0, false, now.a, now.b, -1});
     }
+    // The two lists trade places each step: both keep the room the busier one needed, so that neither grows
+    // again on a step of the other parity.
+    if (last_triggers_.capacity() < triggers_.capacity()) last_triggers_.reserve(triggers_.capacity());
     last_triggers_.swap(triggers_);
 
     j = 0;
@@ -126,6 +129,7 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         if (!(j < last_contacts_.size() && Same(last_contacts_[j], now)))
             events_.push_back({Kind::CollisionEnter, 0, false, now.a, now.b, now.data});
     }
+    if (last_contacts_.capacity() < contacts_.capacity()) last_contacts_.reserve(contacts_.capacity());
     last_contacts_.swap(contacts_);
 }
 

@@ -264,9 +264,9 @@ int Physics::OverlapSphere(const glm::vec3& center, float radius, std::vector<Co
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    const btVector3 c = ToBt(center), reach(radius, radius, radius);
+    const btVector3 c = ToBt(center);
     OverlapQuery query(world, probe, c, radius, results, layer_mask, triggers);
-    world.getBroadphase()->aabbTest(c - reach, c + reach, query);
+    physics.BoxTestBroadphase(center - radius, center + radius, query);
     InertOverlap inert(query);
     physics.BoxTestInert(center - radius, center + radius, inert);
     return int(results.size());

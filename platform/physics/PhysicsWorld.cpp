@@ -482,6 +482,19 @@ void PhysicsWorld::BoxTestInert(const glm::vec3& lo, const glm::vec3& hi, InertV
                                      leaves);
 }
 
+void PhysicsWorld::BoxTestBroadphase(const glm::vec3& lo, const glm::vec3& hi, btBroadphaseAabbCallback& callback) {
+    // As btDbvtBroadphase::aabbTest: the moving set, then the resting one.
+    struct Tester : btDbvt::ICollide {
+        explicit Tester(btBroadphaseAabbCallback& callback) : callback(callback) {}
+        void Process(const btDbvtNode* leaf) override {
+            callback.process(static_cast<btBroadphaseProxy*>(leaf->data));
+        }
+        btBroadphaseAabbCallback& callback;
+    } tester(callback);
+    const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(lo), ToBt(hi));
+    for (btDbvt& set : bt_->broadphase.m_sets) set.collideTVNoStackAlloc(set.m_root, box, bt_->stack, tester);
+}
+
 bool PhysicsWorld::QueryBounds(glm::vec3& lo, glm::vec3& hi) {
     RefitInert();
     bool any = false;

@@ -14,6 +14,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Transform.h"
 
+class btBroadphaseAabbCallback;
 class btCollisionObject;
 class btDiscreteDynamicsWorld;
 struct btDbvtNode;
@@ -78,6 +79,9 @@ public:
     void RayTestInert(const glm::vec3& from, const glm::vec3& to, InertVisitor& visitor);
     // Every kept-out object whose box overlaps the box.
     void BoxTestInert(const glm::vec3& lo, const glm::vec3& hi, InertVisitor& visitor);
+    // Bullet's broadphase box test, proxy for proxy in its order, walking the trees on a kept stack: a deep
+    // tree costs the query no heap.
+    void BoxTestBroadphase(const glm::vec3& lo, const glm::vec3& hi, btBroadphaseAabbCallback& callback);
     // The box around everything queries can find, kept-out objects included; false while there is nothing.
     bool QueryBounds(glm::vec3& lo, glm::vec3& hi);
     size_t InertCount() const { return inert_count_; }

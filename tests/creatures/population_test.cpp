@@ -12,6 +12,7 @@
 #include "platform/base/Log.h"
 #include "platform/scene/GameObject.h"
 #include "tests/creatures/CreaturesFixture.h"
+#include "tests/platform/AllocationCounter.h"
 
 namespace vantrel {
 namespace {
@@ -157,6 +158,28 @@ TEST_F(PopulationTest, AReusedObjectKeepsItsNodeAndIsWiredOnce) {
     EXPECT_EQ(spawns, 2);
     npc->TakeDamage(1000);
     EXPECT_EQ(deaths, 1) << "one relay per death, however often the object was reused";
+}
+
+// Once an object has been out of the pool at both spots (and the lists that serve it have grown to their
+// size), handing it out again and taking it back takes no heap.
+TEST_F(PopulationTest, AReusedObjectGoesOutAndBackWithoutTheHeap) {
+    LoadPopulation({-200, 0, 0}, R"("max_objects": 0)");
+    Ticks(1);
+    ASSERT_EQ(Out().size(), 1u);
+    NPCBehaviour* npc = Out()[0];
+    size_t allocations = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        {
+            AllocationCounter counter;
+            Place(Player(), {round % 2 ? -200.0f : -350.0f, 0, 0});
+            Ticks(1);
+            if (round >= 4) allocations += counter.count();
+        }
+        ASSERT_EQ(Out().size(), 1u);
+        EXPECT_EQ(Out()[0], npc);
+    }
+    EXPECT_EQ(allocations, 0u);
 }
 
 TEST_F(PopulationTest, AKillIsPaidAndItsCorpseLeavesAfterItsTimer) {
