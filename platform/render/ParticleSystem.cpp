@@ -67,9 +67,14 @@ void ParticleSystem::Messages(MessageTable& m) {
     m("Clear", +[](ParticleSystem& p) { p.Clear(); });
 }
 
-std::vector<ParticleSystem*> ParticleSystem::Family(bool with_children) {
-    if (!with_children) return {this};
-    return gameObject().GetComponentsInChildren<ParticleSystem>(true);
+const std::vector<ParticleSystem*>& ParticleSystem::Family(bool with_children) {
+    if (with_children) {
+        gameObject().GetComponentsInChildren(family_, true);
+    } else {
+        family_.clear();
+        family_.push_back(this);
+    }
+    return family_;
 }
 
 void ParticleSystem::Play(bool with_children) {
@@ -114,7 +119,10 @@ float ParticleSystem::Pick(glm::vec2 range) {
 }
 
 void ParticleSystem::Spawn(float age, float along) {
-    if (int(particles_.size()) >= std::clamp(max_particles, 0, ParticleCap)) return;
+    const int cap = std::clamp(max_particles, 0, ParticleCap);
+    if (int(particles_.size()) >= cap) return;
+    // The whole allowance at once, as PlaySelf does: a burst fired without Play grows the list one time only.
+    if (particles_.capacity() < size_t(cap)) particles_.reserve(size_t(cap));
     const float pi = std::numbers::pi_v<float>;
     glm::vec3 pos(0.0f), dir(0.0f, 0.0f, 1.0f);
     auto random_direction = [&] {

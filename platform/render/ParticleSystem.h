@@ -107,13 +107,15 @@ protected:
     void EngineDisable() override;
 
 private:
-    std::vector<ParticleSystem*> Family(bool with_children);
+    // This system, or it and every system below it, in a list kept here: playing an effect takes no heap.
+    const std::vector<ParticleSystem*>& Family(bool with_children);
     void PlaySelf();
     void Spawn(float age, float along);
     float Pick(glm::vec2 range);
     float Unit();
 
     std::vector<Particle> particles_;
+    std::vector<ParticleSystem*> family_;
     std::minstd_rand rng_;
     bool playing_ = false;
     bool emitting_ = false;

@@ -27,6 +27,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
+#include "tests/platform/AllocationCounter.h"
 #include "tests/platform/TempContent.h"
 
 namespace vantrel {
@@ -149,6 +150,13 @@ TEST(ParticleSystem, PlayAndStopReachChildEffectsAndPausedTimeFreezesThem) {
 
     parent.Stop();
     EXPECT_FALSE(child.isPlaying());
+    {
+        // Played and stopped again, a family of effects takes no heap.
+        AllocationCounter counter;
+        parent.Play();
+        parent.Stop(true, true);
+        EXPECT_EQ(counter.count(), 0u);
+    }
     child_go.SetActive(false);
     EXPECT_EQ(child.particleCount(), 0) << "a hidden effect drops its particles";
 }
