@@ -509,13 +509,14 @@ def tutorial():
     return obj("Tutorial", [full(), {
         "type": "TutorialController", "message": "tut_message", "arrow": "tut_arrow", "whale_menu": "whale_menu",
         "upgrages": "upgrages", "window": "tut_window", "clicker": "tut_clicker", "popup": "tut_popup",
-        "arrow_values": values, "popup_positions": [[0, 120], [0, 330]]}], [
+        "arrow_values": values, "popup_positions": [[0, 100], [0, 330]]}], [
         obj("Clicker", [full(), image(color=[0, 0, 0, 0.35]), {"type": "Button", "transition": "None",
                                                                 "click_messages": [click("tutorial", "OnClick")]}],
             id="tut_clicker"),
         obj("Window", [full()], [
-            obj("Popup", [rect(pos=(0, 120), size=(1150, 250)), image("card_blue", raycast=False)], [
-                obj("Message", [rect(pos=(0, 14), size=(1060, 190)), text("", 40)], id="tut_message"),
+            # The card's band is its top fifth: the message sits below it, above the hint.
+            obj("Popup", [rect(pos=(0, 100), size=(1150, 320)), image("card_blue", raycast=False)], [
+                obj("Message", [rect(pos=(0, -10), size=(1060, 190)), text("", 40)], id="tut_message"),
                 obj("Hint", [rect(anchor=(0.5, 0), pos=(0, 26), size=(900, 40)),
                              text("Tap to go on", 28, color="#c8ccd4")]),
             ], id="tut_popup"),

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include <glm/common.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/desktop/Fonts.h"
 #include "platform/desktop/GlSpace.h"
@@ -54,7 +55,7 @@ void UiRenderer::DrawCanvases() {
         for (const auto& c : node.object->components()) {
             if (!c->isActiveAndEnabled()) continue;
             if (auto* image = dynamic_cast<const Image*>(c.get()))
-                DrawImage(*image, node.rect);
+                DrawImage(*image, node);
             else if (auto* text = dynamic_cast<const Text*>(c.get()))
                 DrawText(*text, node);
         }
@@ -76,7 +77,8 @@ void UiRenderer::Label(std::string_view text, const UiRect& rect, float pixel_si
     layout_.Draw(batch_, glm::mat4(1.0f), BlockOrigin(rect, layout_.size(), anchor), color);
 }
 
-void UiRenderer::DrawImage(const Image& image, const UiRect& rect) {
+void UiRenderer::DrawImage(const Image& image, const UiNode& node) {
+    const UiRect& rect = node.rect;
     Color color = image.DrawColor();
     if (color.a <= 0 || rect.size().x <= 0 || rect.size().y <= 0) return;
     const Asset<Sprite>& sprite = image.DrawSprite();
@@ -95,6 +97,18 @@ void UiRenderer::DrawImage(const Image& image, const UiRect& rect) {
                         UvAt(shown.max, rect, pic.uv_min, pic.uv_max), color);
             return;
         }
+    }
+    // A simple picture turned on its own object (a tutorial arrow pointing left or down) turns about its pivot.
+    const glm::quat turn = image.transform().localRotation();
+    if (std::abs(turn.w) < 1.0f - 1e-6f) {
+        const glm::vec2 pivot = node.frame.origin;
+        const glm::vec2 corners[4] = {rect.min, {rect.max.x, rect.min.y}, rect.max, {rect.min.x, rect.max.y}};
+        glm::vec3 p[4];
+        for (int i = 0; i < 4; ++i) p[i] = glm::vec3(pivot, 0.0f) + turn * glm::vec3(corners[i] - pivot, 0.0f);
+        for (glm::vec3& corner : p) corner.z = 0;
+        const glm::vec2 uv[4] = {pic.uv_min, {pic.uv_max.x, pic.uv_min.y}, pic.uv_max, {pic.uv_min.x, pic.uv_max.y}};
+        batch_.Quad(p, uv, color);
+        return;
     }
     batch_.Rect(rect.min, rect.max, pic.uv_min, pic.uv_max, color);
 }

@@ -36,7 +36,7 @@ public:
                const Color& color, std::string_view font = {});
 
 private:
-    void DrawImage(const Image& image, const UiRect& rect);
+    void DrawImage(const Image& image, const UiNode& node);
     void DrawRadial(const Image& image, const UiRect& rect, glm::vec2 uv_min, glm::vec2 uv_max,
                     const Color& color);
     void DrawText(const Text& text, const UiNode& node);

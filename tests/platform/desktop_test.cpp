@@ -312,6 +312,42 @@ TEST_F(DesktopGame, TheMenuDrawsFromSharedPagesInAFewCallsAndMakesThemAgainToThe
     EXPECT_EQ(d.differing, 0u);
 }
 
+// A picture turned on its object turns on screen: the tutorial's joystick step turns its right-pointing arrow
+// round to point left at the joystick, so its wide head is on the left.
+TEST_F(DesktopGame, ATurnedPictureIsDrawnTurned) {
+    const fs::path shot = dir / "arrow.png";
+    DesktopRun r = RunDesktop(dir, "--mission 0 --seed 5 --width 1280 --height 720 --script '" +
+                                       std::string(VANTREL_SOURCE_DIR) + "/tools/tutorial_tour.txt' --screenshot '" +
+                                       shot.string() + "' --screenshot-at 1.5");
+    if (NoGlesContext(r)) GTEST_SKIP() << "no OpenGL ES 3 context on this machine: " << r.output;
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_NE(r.output.find("Tutorial step 1: arrow (-450, -290, 180)"), std::string::npos) << r.output;
+    SDL_Surface* loaded = IMG_Load((dir / "arrow-1.5s.png").string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(rgba, nullptr);
+    // The arrow: 160x96 canvas units at (-450, -290) from the centre of a 1080-unit-high canvas.
+    const float unit = 720.0f / 1080.0f;
+    const int cx = int(640 - 450 * unit), cy = int(360 + 290 * unit), hw = int(80 * unit), hh = int(48 * unit);
+    auto yellow = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = cy - hh; y < cy + hh; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const auto* p = static_cast<const unsigned char*>(rgba->pixels) + y * rgba->pitch + x * 4;
+                n += p[0] > 200 && p[1] > 160 && p[2] < 110;
+            }
+        return n;
+    };
+    // Columns a third of the way in from each end: through the head (two thirds of the arrow's height) on one
+    // side, through the shaft (under a third) on the other.
+    const int at_left = cx - hw + 2 * hw / 3, at_right = cx + hw - 2 * hw / 3;
+    const int left = yellow(at_left - 2, at_left + 2), right = yellow(at_right - 2, at_right + 2);
+    SDL_FreeSurface(rgba);
+    EXPECT_GT(left, 0);
+    EXPECT_GT(left, 2 * right) << "the head points left: " << left << " yellow pixels left, " << right << " right";
+}
+
 // The system sends the app to the background for a second and brings it back, warns of low memory and
 // says it is about to end it: game time stops while away and goes on after, progress is saved each time.
 TEST_F(DesktopGame, TheBackgroundPausesTheGameAndTheSystemsWarningsAreHandled) {
