@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <glm/common.hpp>
@@ -39,6 +40,11 @@ constexpr float InertMargin = 0.3f;
 
 int Group(int layer) {
     return int(1u << unsigned(layer));
+}
+
+// Both finite: an infinity or NaN anywhere makes the sum NaN.
+bool AllFinite(const glm::vec3& p, const glm::quat& q) {
+    return (p.x - p.x) + (p.y - p.y) + (p.z - p.z) + (q.x - q.x) + (q.y - q.y) + (q.z - q.z) + (q.w - q.w) == 0.0f;
 }
 
 btDbvtVolume BoxOf(const btCollisionObject& o) {
@@ -307,7 +313,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     rb.index_ = int(bodies_.size());
     bodies_.push_back(&rb);
     rb.synced_version_ = rb.transform_->version();
-    rb.move_position_pending_ = rb.move_rotation_pending_ = rb.moved_ = false;
+    rb.step_.move_position_pending = rb.step_.move_rotation_pending = rb.step_.moved = false;
     // Colliders already live on this object or below now ride on it.
     // Into a kept list: a pooled object switched on again (a fireball cast once more) takes no heap here.
     rb.gameObject().GetComponentsInChildren(riders_);
@@ -570,11 +576,11 @@ void PhysicsWorld::Refresh(Rigidbody& rb) {
 }
 
 bool PhysicsWorld::Inert(const Rigidbody& rb) const {
-    return rb.is_kinematic_ && Inert(rb.layer_);
+    return rb.step_.kinematic && Inert(rb.layer_);
 }
 
 void PhysicsWorld::UpdateMass(Rigidbody& rb) {
-    if (rb.is_kinematic_) return;
+    if (rb.step_.kinematic) return;
     btVector3 inertia(0, 0, 0);
     if (rb.compound_->getNumChildShapes() > 0) rb.compound_->calculateLocalInertia(rb.mass_, inertia);
     rb.body_->setMassProps(rb.mass_, inertia);
@@ -583,7 +589,7 @@ void PhysicsWorld::UpdateMass(Rigidbody& rb) {
 
 void PhysicsWorld::ConfigureBody(Rigidbody& rb) {
     btRigidBody& b = *rb.body_;
-    if (rb.is_kinematic_) {
+    if (rb.step_.kinematic) {
         b.setMassProps(0, btVector3(0, 0, 0));
         // Zero mass marks a body static; a kinematic one is not, or it would pair like a static collider.
         b.setCollisionFlags((b.getCollisionFlags() & ~Fixed) | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -752,6 +758,7 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
     const uint64_t layer_changes = LayerChangeCount();
     const bool check_layers = layer_changes != layer_changes_seen_;
     layer_changes_seen_ = layer_changes;
+    constexpr uint32_t kinematic_at_rest = std::bit_cast<uint32_t>(Rigidbody::StepFlags{true, false, false, false});
     for (size_t i = 0; i < bodies_.size(); ++i) {
         Rigidbody& rb = *bodies_[i];
         btRigidBody& b = *rb.body_;
@@ -765,16 +772,16 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
         // check is inline.
         const Transform& t = *rb.transform_;
         if (const uint64_t version = t.version(); version != rb.synced_version_) {
-            rb.synced_version_ = version;
             glm::vec3 p, scale;
             glm::quat q;
             t.GetWorldPose(p, q, scale);
+            rb.synced_version_ = version;
             if (scale != rb.shape_scale_) [[unlikely]] {
                 rb.shape_scale_ = scale;
                 RebuildCompound(rb, true);
             }
             if (p != rb.synced_position_ || q != rb.synced_rotation_) {
-                if (AllFinite(p) && AllFinite(q)) [[likely]] {
+                if (AllFinite(p, q)) [[likely]] {
                     rb.synced_position_ = p;
                     rb.synced_rotation_ = q;
                     if (rb.inert_leaf_) {
@@ -795,12 +802,16 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
                 }
             }
         }
-        if (apply_moves && (rb.move_position_pending_ || rb.move_rotation_pending_)) [[unlikely]] {
+        // A kinematic body placed by code, with no move of its own under way, is done with: the common case of
+        // a crowd, tested with one look at its flags.
+        if (std::bit_cast<uint32_t>(rb.step_) == kinematic_at_rest) [[likely]]
+            continue;
+        if (apply_moves && (rb.step_.move_position_pending || rb.step_.move_rotation_pending)) [[unlikely]] {
             SettlePose(rb);
             btTransform target = b.getWorldTransform();
-            if (rb.move_position_pending_) target.setOrigin(ToBt(rb.move_position_));
-            if (rb.move_rotation_pending_) target.setRotation(ToBt(rb.move_rotation_));
-            rb.move_position_pending_ = rb.move_rotation_pending_ = false;
+            if (rb.step_.move_position_pending) target.setOrigin(ToBt(rb.move_position_));
+            if (rb.step_.move_rotation_pending) target.setRotation(ToBt(rb.move_rotation_));
+            rb.step_.move_position_pending = rb.step_.move_rotation_pending = false;
             b.setWorldTransform(target);
             // A kinematic body keeps its old interpolation pose, from which Bullet derives the sweep's
             // velocity; one that pairs with nothing has no use for a velocity.
@@ -810,12 +821,12 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
                 if (rb.dynamic()) b.setInterpolationWorldTransform(target);
                 b.activate(true);
             }
-            rb.moved_ = true;
+            rb.step_.moved = true;
         }
         if (rb.dynamic()) {
             rb.pre_step_velocity_ = ToGlm(b.getLinearVelocity());
             if (apply_moves) pull_.push_back(&rb);
-        } else if (apply_moves && rb.moved_) {
+        } else if (apply_moves && rb.step_.moved) {
             pull_.push_back(&rb);
         }
     }
@@ -866,8 +877,8 @@ void PhysicsWorld::Pull() {
     // Only the bodies Push listed can have moved: a crowd placed by code is not walked again.
     for (Rigidbody* rb : pull_) {
         const btRigidBody& b = *rb->body_;
-        if (rb->dynamic() ? !b.isActive() : !rb->moved_) continue;
-        rb->moved_ = false;
+        if (rb->dynamic() ? !b.isActive() : !rb->step_.moved) continue;
+        rb->step_.moved = false;
         const btTransform& pose = b.getWorldTransform();
         rb->synced_position_ = ToGlm(pose.getOrigin());
         rb->synced_rotation_ = ToGlm(pose.getRotation());

@@ -71,8 +71,8 @@ void Rigidbody::SetUseGravity(bool use) {
 }
 
 void Rigidbody::SetIsKinematic(bool kinematic) {
-    if (is_kinematic_ == kinematic) return;
-    is_kinematic_ = kinematic;
+    if (step_.kinematic == kinematic) return;
+    step_.kinematic = kinematic;
     if (world_) world_->Readd(*this);
 }
 
@@ -112,7 +112,7 @@ void Rigidbody::SetConstraints(const RigidbodyConstraints& constraints) {
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
-    if (!world_ || is_kinematic_) return;
+    if (!world_ || step_.kinematic) return;
     if (!AllFinite(force)) {
         Log::Warning(Str("Rigidbody on ", gameObject().Path(), ": ignoring a non-finite force"));
         return;
@@ -145,7 +145,7 @@ void Rigidbody::MovePosition(const glm::vec3& position) {
         return;
     }
     move_position_ = position;
-    move_position_pending_ = true;
+    step_.move_position_pending = true;
 }
 
 void Rigidbody::MoveRotation(const glm::quat& rotation) {
@@ -158,7 +158,7 @@ void Rigidbody::MoveRotation(const glm::quat& rotation) {
         return;
     }
     move_rotation_ = glm::normalize(rotation);
-    move_rotation_pending_ = true;
+    step_.move_rotation_pending = true;
 }
 
 glm::vec3 Rigidbody::position() const {
@@ -193,7 +193,7 @@ void Rigidbody::Visit(Fields& f) {
     f("drag", drag_);
     f("angular_drag", angular_drag_);
     f("use_gravity", use_gravity_);
-    f("is_kinematic", is_kinematic_);
+    f("is_kinematic", step_.kinematic);
     f("constraints", constraints_);
 }
 

@@ -52,7 +52,7 @@ public:
     void SetAngularVelocity(const glm::vec3& velocity);
     bool useGravity() const { return use_gravity_; }
     void SetUseGravity(bool use);
-    bool isKinematic() const { return is_kinematic_; }
+    bool isKinematic() const { return step_.kinematic; }
     void SetIsKinematic(bool kinematic);
     float mass() const { return mass_; }
     void SetMass(float mass);
@@ -88,7 +88,7 @@ private:
     friend class Collider;
     friend class PhysicsWorld;
 
-    bool dynamic() const { return !is_kinematic_; }
+    bool dynamic() const { return !step_.kinematic; }
     // Content can hold any number; a body needs positive mass and non-negative drag.
     void Sanitize();
 
@@ -108,11 +108,16 @@ private:
     int layer_ = 0;
     // Its place among the kept-out objects whose leaves wait for a refit (-1: none).
     int inert_moved_ = -1;
-    bool is_kinematic_ = false;
-    bool move_position_pending_ = false;
-    bool move_rotation_pending_ = false;
-    // A kinematic body moved by MovePosition/MoveRotation writes its pose back after the step.
-    bool moved_ = false;
+    // What decides the physics world's work on the body after its pose each step, side by side so that the
+    // common case (kinematic, no move of its own under way) is one comparison.
+    struct StepFlags {
+        bool kinematic = false;
+        bool move_position_pending = false;
+        bool move_rotation_pending = false;
+        // A kinematic body moved by MovePosition/MoveRotation writes its pose back after the step.
+        bool moved = false;
+    };
+    StepFlags step_;
     // Kept out of Bullet's world and moved by code: the body has yet to take the synced pose.
     bool pose_pending_ = false;
 
