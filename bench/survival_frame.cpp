@@ -36,11 +36,11 @@ std::string RoundScript() {
     // A fresh save opens with the tutorial: skipped on the first round, a tap on nothing after.
     s << "press TutorialSkip\n";
     s << "slider HeightSlider 0.9\naxis Vertical 1\naxis Horizontal 0.35\nwait 3\nslider HeightSlider 0.5\n";
-    // A refill every ten seconds: today's fights would otherwise end the vantrel within the minute, and a
-    // lose screen is no frame of play.
+    // A refill every four seconds: the bears of the hills the loop reaches would otherwise end the vantrel
+    // within the window, and a lose screen is no frame of play.
     for (int k = 0; k < 10; ++k) {
         s << "press Attack\nwait 1\npress Fireball\nwait 1\n";
-        if (k == 1 || k == 6) s << "press RefreshPlayer\n";
+        if (k % 2 == 1) s << "press RefreshPlayer\n";
     }
     s << "slider HeightSlider 0.1\nwait 3\naxis Vertical 0\n";
     for (int k = 0; k < 3; ++k) s << "press Attack\npress Eat\nwait 1\n";

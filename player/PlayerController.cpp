@@ -288,7 +288,25 @@ void PlayerController::Move(float speed) {
     const float height = playerHeight ? playerHeight->Value() : 0.0f;
     const glm::vec3 from = trans->position();
     const glm::vec3 step(0, height * base_speed * Time::deltaTime() * 2, speed);
-    trans->SetPosition(KeptOutOfGround(from, from + trans->rotation() * step));
+    trans->SetPosition(BackOnTerrain(KeptOutOfGround(from, from + trans->rotation() * step)));
+}
+
+glm::vec3 PlayerController::BackOnTerrain(glm::vec3 to) const {
+    // A step up a hillside steeper than the contacts can lift it (while descending in the air, say) can leave
+    // the shape under the height field. There no contact pushes it back out, and the rays above start under the
+    // surface and find nothing, so the vantrel sank on and fell out of the world. The terrain has no overhangs:
+    // ground above the shape's middle means the shape is inside it, and it goes back on top.
+    if (!body_shape) return to;
+    const Bounds box = body_shape->bounds();
+    const glm::vec3 middle = to + (box.center - (rb ? rb->position() : trans->position()));
+    constexpr float Reach = 1000.0f;
+    RaycastHit hit;
+    if (!Physics::Raycast(middle + glm::vec3(0, Reach, 0), glm::vec3(0, -1, 0), Reach, hit,
+                          Physics::LayerBit(GroundLayer)) ||
+        hit.point.y <= middle.y)
+        return to;
+    to.y += hit.point.y - middle.y + box.extents.y;
+    return to;
 }
 
 glm::vec3 PlayerController::KeptOutOfGround(const glm::vec3& from, glm::vec3 to) const {

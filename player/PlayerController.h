@@ -217,6 +217,8 @@ private:
     // `to` with its height changed no further than the vantrel's shape can go from `from` without entering
     // ground.
     glm::vec3 KeptOutOfGround(const glm::vec3& from, glm::vec3 to) const;
+    // `to`, lifted back on top of the terrain when the shape's middle has ended up under it.
+    glm::vec3 BackOnTerrain(glm::vec3 to) const;
 
     void StartNeedRoutines();
     Routine cr_EnergyConsume();

@@ -270,6 +270,34 @@ TEST_F(PlayerLocomotion, TheHeightSliderNeverTakesTheVantrelThroughTheGround) {
     }
 }
 
+// A vantrel that ends up under the height field (pushed into a hillside steeper than contacts lift it) goes
+// back on top at its next move instead of sinking out of the world; under a deck of scenery it stays put.
+TEST_F(PlayerLocomotion, AVantrelUnderTheTerrainGoesBackOnTopAndNotUnderScenery) {
+    for (const bool terrain : {true, false}) {
+        SCOPED_TRACE(terrain ? "under the terrain" : "under a deck");
+        GameObject& ground = GameObject::Create("ground");
+        if (terrain) {
+            ground.SetLayer(12);
+            ground.transform().SetPosition({-16, 0, -16});
+            ASSERT_TRUE(ground.AddComponent<TerrainCollider>().SetHeights(2, 2, 16, std::vector<float>(9, 6.0f)));
+        } else {
+            ground.SetLayer(23);
+            ground.transform().SetPosition({0, 6, 0});
+            ground.AddComponent<BoxCollider>().SetSize({30, 0.5f, 30});
+        }
+        LoadLevel({0, 2, 0});
+        Hover(2);
+        Height().SetValue(-0.5f);
+        world->RunSeconds(0.5);
+        const float y = PlayerTransform().position().y;
+        if (terrain)
+            EXPECT_GT(y, 5.7f) << "the vantrel is on top of the terrain again";
+        else
+            EXPECT_LT(y, 5.0f) << "scenery above is no reason to move it";
+        NewWorld({.content_root = {}});
+    }
+}
+
 TEST_F(PlayerLocomotion, FlyingUpStopsUnderADeckInsteadOfPassingThroughIt) {
     LoadLevel();
     GameObject& deck = GameObject::Create("deck");
