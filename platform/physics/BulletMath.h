@@ -34,6 +34,10 @@ inline bool AllFinite(const glm::vec3& v) {
 inline bool AllFinite(const glm::quat& q) {
     return (q.x - q.x) + (q.y - q.y) + (q.z - q.z) + (q.w - q.w) == 0.0f;
 }
+// A whole pose in one sum.
+inline bool AllFinite(const glm::vec3& p, const glm::quat& q) {
+    return (p.x - p.x) + (p.y - p.y) + (p.z - p.z) + (q.x - q.x) + (q.y - q.y) + (q.z - q.z) + (q.w - q.w) == 0.0f;
+}
 // Shape sizes: Bullet needs a small positive extent even for a degenerate collider.
 inline float ShapeExtent(float v) {
     return std::isfinite(v) && v > 1e-4f ? v : 1e-4f;

@@ -42,11 +42,6 @@ int Group(int layer) {
     return int(1u << unsigned(layer));
 }
 
-// Both finite: an infinity or NaN anywhere makes the sum NaN.
-bool AllFinite(const glm::vec3& p, const glm::quat& q) {
-    return (p.x - p.x) + (p.y - p.y) + (p.z - p.z) + (q.x - q.x) + (q.y - q.y) + (q.z - q.z) + (q.w - q.w) == 0.0f;
-}
-
 btDbvtVolume BoxOf(const btCollisionObject& o) {
     btVector3 lo, hi;
     o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
@@ -738,7 +733,7 @@ void PhysicsWorld::Place(Collider& c) {
 }
 
 bool PhysicsWorld::CheckPose(const glm::vec3& position, const glm::quat& rotation, const Component& owner) {
-    if (AllFinite(position) && AllFinite(rotation)) [[likely]]
+    if (AllFinite(position, rotation)) [[likely]]
         return true;
     ReportBadPose(owner);
     return false;
