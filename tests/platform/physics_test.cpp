@@ -150,6 +150,38 @@ TEST(PhysicsTrigger, RemovingEitherSideWhileInsideGivesExactlyOneExit) {
     }
 }
 
+// Enters within one step go out in the order the colliders first came into play: creation order, and so
+// heap addresses, say nothing. A pooled object woken late comes after one woken early, whenever it was made.
+TEST(PhysicsTrigger, EntersOfOneStepFollowTheOrderCollidersFirstCameIntoPlay) {
+    const std::vector<std::vector<int>> wake_orders = {{0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {3, 0, 5, 1, 4, 2}};
+    for (const std::vector<int>& order : wake_orders) {
+        World world;
+        GameObject& mover = Mover("mover", {20, 0, 0});
+        std::vector<GameObject*> zones;
+        for (int i = 0; i < 6; ++i) {
+            GameObject& zone = GameObject::Create("zone" + std::to_string(i));
+            zone.SetActive(false);
+            zone.AddComponent<BoxCollider>().SetSize({4, 4, 4});
+            zone.GetComponent<BoxCollider>()->SetIsTrigger(true);
+            zones.push_back(&zone);
+        }
+        std::vector<std::string> expected;
+        for (int i : order) {
+            zones[size_t(i)]->SetActive(true);
+            expected.push_back(zones[size_t(i)]->name());
+            world.RunFrames(1);
+        }
+        // Out and back in again: the pooled way, which keeps each collider its first place.
+        for (GameObject* zone : zones) zone->SetActive(false);
+        world.RunFrames(1);
+        for (int i = 5; i >= 0; --i) zones[size_t(i)]->SetActive(true);
+        world.RunFrames(1);
+        mover.transform().SetPosition({0, 0, 0});
+        world.RunFrames(2);
+        EXPECT_EQ(P(mover).entered, expected);
+    }
+}
+
 TEST(PhysicsTrigger, BoxCornersDoNotCountUntilTheShapesOverlap) {
     World world;
     // Turned 45 degrees, the box's bounding box reaches well past its corners.
