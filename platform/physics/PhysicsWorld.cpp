@@ -171,6 +171,10 @@ void PhysicsWorld::EndFrame() {
 void PhysicsWorld::SceneUnloading(Scene& scene) {
     contacts_.SetUnloadingScene(&scene);
 }
+void PhysicsWorld::SceneLoaded(Scene&) {
+    // The scene's colliders are in: room for play to grow into is taken now, not in some later frame.
+    BulletAllocator::Reserve();
+}
 
 void PhysicsWorld::FixedStep(float dt) {
     Push(false, true);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <LinearMath/btAlignedAllocator.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -11,9 +13,11 @@
 #include "platform/content/SceneBuilder.h"
 #include "platform/headless/World.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/BulletAllocator.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/TerrainCollider.h"
@@ -655,6 +659,24 @@ TEST(PhysicsPerformance, SteadyPlayAllocatesNothing) {
     world.RunSeconds(2);
     EXPECT_EQ(counter.count(), 0u);
     EXPECT_EQ(P(zone).enters, 1);
+}
+
+// Play that reaches a new peak of pairs or shapes after the scene is built takes Bullet's blocks from the
+// room set aside then, of sizes the scene uses and of the others.
+TEST(PhysicsPerformance, ABuiltSceneLeavesBulletRoomToGrowIntoOffTheHeap) {
+    World world;
+    PhysicsWorld::Get();
+    btAlignedFree(btAlignedAlloc(200, 16));
+    world.engine().SceneBuilt(world.engine().activeScene());
+    std::vector<void*> blocks;
+    blocks.reserve(BulletAllocator::BusyRoom + BulletAllocator::IdleRoom);
+    {
+        AllocationCounter counter;
+        for (size_t i = 0; i < BulletAllocator::BusyRoom; ++i) blocks.push_back(btAlignedAlloc(200, 16));
+        for (size_t i = 0; i < BulletAllocator::IdleRoom; ++i) blocks.push_back(btAlignedAlloc(500, 16));
+        EXPECT_EQ(counter.count(), 0u);
+    }
+    for (void* block : blocks) btAlignedFree(block);
 }
 
 // A pooled projectile: a body with a trigger child, switched off when spent and on again when cast.
