@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -41,8 +42,36 @@ float RandF() { return Uniform(0, 1); }
 
 // The rotation about +Y by yaw; its forward axis is (sin yaw, 0, cos yaw).
 glm::quat Heading(float yaw) { return glm::quat(std::cos(yaw * 0.5f), 0, std::sin(yaw * 0.5f), 0); }
+// glm::slerp, operation for operation and so to the bit, with its four components taken in one go rather than
+// one by one: the interpolation's weights, the sum and the division by sin(angle) are each one vector operation.
+using Floats4 = float __attribute__((vector_size(16)));
+Floats4 Lanes(const glm::quat& q) {
+    Floats4 v;
+    std::memcpy(&v, &q, sizeof v);
+    return v;
+}
+glm::quat FromLanes(Floats4 v) {
+    glm::quat q;
+    std::memcpy(&q, &v, sizeof v);
+    return q;
+}
+glm::quat Slerp(const glm::quat& from, const glm::quat& to, float a) {
+    const Floats4 x = Lanes(from);
+    Floats4 z = Lanes(to);
+    float cos_theta = glm::dot(from, to);
+    // The short way round.
+    if (cos_theta < 0) {
+        z = -z;
+        cos_theta = -cos_theta;
+    }
+    // Nearly the same rotation: sin(angle) would be too small to divide by.
+    if (cos_theta > 1 - glm::epsilon<float>()) return FromLanes(x * (1 - a) + z * a);
+    const float angle = std::acos(cos_theta);
+    return FromLanes((std::sin((1 - a) * angle) * x + std::sin(a * angle) * z) / std::sin(angle));
+}
+
 // q applied to +Z, written out: the third column of q's rotation matrix.
-glm::vec3 Forward(const glm::quat& q) {
+inline glm::vec3 Forward(const glm::quat& q) {
     return {2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y)};
 }
 
@@ -106,11 +135,11 @@ public:
         const float w = std::clamp(delta * rotation_speed, 0.0f, 1.0f);
         if (state == NpcState::Agressive) {
             target_rot = Heading(std::atan2(to.x, to.z));
-            rot = glm::slerp(rot, target_rot, w);
+            rot = Slerp(rot, target_rot, w);
             rot = glm::normalize(glm::quat(rot.w, 0, rot.y, 0));
             if (!anim_attack_range) pos += Forward(rot) * dash_speed * delta;
         } else {
-            rot = glm::slerp(rot, target_rot, w);
+            rot = Slerp(rot, target_rot, w);
             pos += Forward(rot) * speed * delta;
         }
         t.SetPositionAndRotation(pos, rot);

@@ -92,8 +92,10 @@ void Airvantrel::Update() {
     // reached a waypoint, is stopped, so it would fly off its loop for good.
     if (dt <= 0) return;
     Transform& self = transform();
-    self.Translate(glm::vec3(0, 0, move_speed), Space::Self);
-    self.SetRotation(TurnToward(self.rotation(), targetRotation, dt * rotationSpeed));
+    // Moving does not turn it: one look at its heading serves the step forward and the turn.
+    const glm::quat heading = self.rotation();
+    self.SetPosition(self.position() + heading * glm::vec3(0, 0, move_speed));
+    self.SetRotation(TurnToward(heading, targetRotation, dt * rotationSpeed));
     // The distance flown per frame is fixed while the turning follows the clock, so at a high frame rate the
     // turns widen and a flyer can pass its waypoint without touching it. Then it homes in on it, rather than
     // fly on for ever, until it touches it.

@@ -37,6 +37,16 @@ void Radar::Awake() {
     botColor.clear();
     for (const Ref<GameObject>& dot : radarObjects) botColor.push_back(dot ? dot->GetComponent<Image>() : nullptr);
     npces.reserve(64);
+    dots_.assign(radarObjects.size(), Dot{});
+}
+
+RectTransform* Radar::DotRect(size_t dot, GameObject& object) {
+    if (dots_.size() <= dot) dots_.resize(radarObjects.size());
+    Dot& d = dots_[dot];
+    if (RectTransform* rect = d.rect.get(); rect && d.object.get() == &object) return rect;
+    d.object = &object;
+    d.rect = object.GetComponent<RectTransform>();
+    return d.rect.get();
 }
 
 void Radar::Place(size_t dot, float dx, float dz) {
@@ -44,9 +54,8 @@ void Radar::Place(size_t dot, float dx, float dz) {
     if (!object) return;
     object->transform().SetLocalPosition({dx, dz, 0});
     // The HUD draws no rotation, so the widget's turn is applied to where the dot is drawn.
-    if (RectTransform* rect = object->GetComponent<RectTransform>()) {
-        float turn = glm::radians(a);
-        float c = std::cos(turn), s = std::sin(turn);
+    if (RectTransform* rect = DotRect(dot, *object)) {
+        const float c = turn_cos_, s = turn_sin_;
         rect->anchored_position = {dx * c - dz * s, dx * s + dz * c};
     }
 }
@@ -68,6 +77,9 @@ void Radar::Update() {
         // A mission's animals that its level switched off are not in the world.
         if (npc->gameObject().activeInHierarchy()) npces.push_back(npc);
     glm::vec3 at = playerTransform->position();
+    const float turn = glm::radians(a);
+    turn_cos_ = std::cos(turn);
+    turn_sin_ = std::sin(turn);
     for (size_t k = 1; k < radarObjects.size() && k - 1 < npces.size(); ++k) {
         NPCBehaviour& npc = *npces[k - 1];
         glm::vec3 d = npc.transform().position() - at;

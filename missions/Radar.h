@@ -11,6 +11,8 @@
 
 namespace vantrel {
 
+class RectTransform;
+
 class Radar : public Behaviour {
 public:
     static inline Ref<Radar> Instance;
@@ -40,6 +42,16 @@ public:
 
 private:
     void Place(size_t dot, float dx, float dz);
+    RectTransform* DotRect(size_t dot, GameObject& object);
+
+    // Each dot's rect, looked up once for the object that is the dot now.
+    struct Dot {
+        Ref<GameObject> object;
+        Ref<RectTransform> rect;
+    };
+    std::vector<Dot> dots_;
+    // The widget's turn this frame, the same for every dot.
+    float turn_cos_ = 1, turn_sin_ = 0;
 };
 
 }  // namespace vantrel

@@ -5,15 +5,11 @@
 
 namespace vantrel {
 namespace {
-std::mt19937 generator(12345u);
-
 // 24 random bits make every float of [0, 1] with step 2^-24 reachable, both ends included.
-float Unit() { return float(generator() >> 8) / float((1u << 24) - 1); }
+float Unit() { return float(Random::Generator()() >> 8) / float((1u << 24) - 1); }
 }  // namespace
 
-std::mt19937& Random::Generator() { return generator; }
-
-void Random::InitState(uint32_t seed) { generator.seed(seed); }
+void Random::InitState(uint32_t seed) { Generator().seed(seed); }
 
 float Random::Range(float min, float max) {
     // Rounding in the sum can step just past either end; the ends themselves are in range.
@@ -24,7 +20,7 @@ float Random::Range(float min, float max) {
 int Random::Range(int min, int max) {
     if (max <= min) return min;
     uint32_t span = uint32_t(int64_t(max) - int64_t(min));
-    return int(int64_t(min) + int64_t(std::uniform_int_distribution<uint32_t>(0, span - 1)(generator)));
+    return int(int64_t(min) + int64_t(std::uniform_int_distribution<uint32_t>(0, span - 1)(Generator())));
 }
 
 float Random::Value() { return Unit(); }

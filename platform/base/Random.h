@@ -1,10 +1,11 @@
 #pragma once
 // The one seeded random generator of the game, so that a run with the same seed repeats.
 #include <cstdint>
-#include <random>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+
+#include "platform/base/MersenneTwister.h"
 
 namespace vantrel {
 
@@ -20,7 +21,11 @@ public:
     static glm::vec2 InsideUnitCircle();
     static glm::vec3 OnUnitSphere();
     static glm::vec3 InsideUnitSphere();
-    static std::mt19937& Generator();
+    // The numbers std::mt19937 gives, drawn inline: a crowd draws every step.
+    static MersenneTwister& Generator() { return generator_; }
+
+private:
+    static constinit inline MersenneTwister generator_{12345u};
 };
 
 }  // namespace vantrel

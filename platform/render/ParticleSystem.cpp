@@ -174,6 +174,11 @@ void ParticleSystem::Spawn(float age, float along) {
 
 void ParticleSystem::Simulate(float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
+    const bool idle = !emitting_ && particles_.empty();
+    if (idle && has_last_emitter_ && transform().version() == idle_version_) {
+        playing_ = false;
+        return;
+    }
     glm::vec3 gravity(0.0f, -Gravity * Finite(gravity_modifier, 0), 0.0f);
     if (simulation_space == ParticleSpace::Local) gravity = glm::inverse(transform().rotation()) * gravity;
     float keep = std::exp(-std::max(0.0f, Finite(drag, 0)) * dt);
@@ -223,7 +228,10 @@ void ParticleSystem::Simulate(float dt) {
         }
     }
     last_emitter_ = emitter_;
-    if (!emitting_ && particles_.empty()) playing_ = false;
+    if (!emitting_ && particles_.empty()) {
+        playing_ = false;
+        if (idle) idle_version_ = transform().version();
+    }
 }
 
 glm::mat4 ParticleSystem::SimulationToWorld() const {

@@ -124,6 +124,9 @@ private:
     glm::vec3 last_emitter_{0.0f};
     glm::vec3 emitter_{0.0f};
     bool has_last_emitter_ = false;
+    // The transform's version when an idle system (nothing emitting, nothing alive) last read its spot: while
+    // it stands, the frame's pass has nothing to do for it.
+    uint64_t idle_version_ = 0;
     TrackedSlot live_slot_;  // in the system's live list while live
 };
 

@@ -35,7 +35,10 @@ Selectable::State Selectable::state() const {
 
 Graphic* Selectable::Target() const {
     if (Graphic* g = target_graphic.get()) return g;
-    return GetComponent<Graphic>();
+    if (Graphic* g = own_graphic_.get()) return g;
+    Graphic* g = GetComponent<Graphic>();
+    own_graphic_ = g;
+    return g;
 }
 
 void Selectable::RefreshLook() {
@@ -48,7 +51,11 @@ void Selectable::RefreshLook() {
     // Whatever the transition, the pad's focus must show.
     if (s == State::Highlighted) tint = Color{tint.r * HighlightTint.r, tint.g * HighlightTint.g, tint.b * HighlightTint.b, tint.a};
     g->SetTint(tint);
-    if (auto* image = dynamic_cast<Image*>(g)) {
+    if (looked_at_.get() != g) {
+        looked_at_ = g;
+        looked_image_ = dynamic_cast<Image*>(g);
+    }
+    if (Image* image = looked_image_) {
         static const Asset<Sprite> none;
         const Asset<Sprite>& swap = transition != SelectableTransition::SpriteSwap ? none
                                     : s == State::Disabled                         ? disabled_sprite

@@ -19,6 +19,8 @@ struct ColorBlock {
     void Visit(Fields& f);
 };
 
+class Image;
+
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
 public:
     bool interactable = true;
@@ -54,6 +56,12 @@ protected:
 private:
     Graphic* Target() const;
     int presses_ = 0;
+    // The UI refreshes every widget's look each frame, so the lookups behind it are kept: the first graphic
+    // on this object (components are only ever appended, so it stays the first while it lives) and whether
+    // the last graphic refreshed is an image.
+    mutable Ref<Graphic> own_graphic_;
+    Ref<Graphic> looked_at_;
+    Image* looked_image_ = nullptr;
     TrackedSlot live_slot_;  // in the system's live list while live
 };
 

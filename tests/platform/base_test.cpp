@@ -214,6 +214,45 @@ TEST(Random, SeededRangesStayInBounds) {
     EXPECT_EQ(Random::Range(2.5f, 2.5f), 2.5f);
 }
 
+// Saved runs and every seeded test rely on the game's generator drawing the standard engine's numbers.
+TEST(Random, DrawsTheStandardEnginesNumbersAcrossRefills) {
+    for (uint32_t seed : {0u, 1u, 7u, 12345u, 0xffffffffu}) {
+        MersenneTwister ours(seed);
+        std::mt19937 standard(seed);
+        // Past three refills of the 624 words, so each run of the recurrence and the wrap are checked.
+        for (int i = 0; i < 2000; ++i) ASSERT_EQ(ours(), standard()) << "seed " << seed << " draw " << i;
+        // Part-way through the words, both ways between the two types, in the standard text form.
+        std::ostringstream ours_text, standard_text;
+        ours_text << ours;
+        standard_text << standard;
+        EXPECT_EQ(ours_text.str(), standard_text.str());
+        std::mt19937 converted = ours;
+        MersenneTwister back(standard);
+        EXPECT_TRUE(back == ours);
+        for (int i = 0; i < 700; ++i) {
+            const uint32_t expected = standard();
+            ASSERT_EQ(converted(), expected);
+            ASSERT_EQ(back(), expected);
+        }
+    }
+    // The game's ranges draw through it as they did through the standard engine.
+    Random::InitState(99);
+    std::mt19937 standard(99);
+    for (int i = 0; i < 700; ++i) {
+        ASSERT_EQ(Random::Range(-5, 1000), -5 + int(std::uniform_int_distribution<uint32_t>(0, 1004)(standard)));
+        ASSERT_EQ(Random::Value(), float(standard() >> 8) / float((1u << 24) - 1));
+    }
+}
+
+TEST(Random, ReadingABrokenStateLeavesTheGeneratorAsItWas) {
+    MersenneTwister engine(3);
+    const MersenneTwister before = engine;
+    std::istringstream words("1 2 3 x");
+    words >> engine;
+    EXPECT_TRUE(words.fail());
+    EXPECT_TRUE(engine == before);
+}
+
 // Sets the generator so that its next output is all ones: the largest value Unit draws from.
 void PrimeForLargestDraw() {
     auto undo_right = [](uint32_t y, int shift) {

@@ -391,6 +391,30 @@ TEST(Button, LookFollowsPressAndInteractable) {
     EXPECT_FALSE(image.DrawSprite());
 }
 
+TEST(Button, LookMovesToTheGraphicThatReplacesItsOwn) {
+    World world;
+    Button& button = MakeButton("Button", Canvas_("Canvas"));
+    button.interactable = false;
+    button.transition = SelectableTransition::SpriteSwap;
+    button.disabled_sprite = Asset<Sprite>(Sprite::FromPixels(nullptr, {}, {}, "disabled"));
+    world.RunFrame();
+    EXPECT_EQ(button.GetComponent<Image>()->DrawSprite(), button.disabled_sprite);
+
+    // The widget's own image goes and a text takes its place, then an image again: each frame's look goes to
+    // the graphic the object has now.
+    Destroy(button.GetComponent<Image>());
+    world.RunFrame();
+    Text& text = button.gameObject().AddComponent<Text>();
+    button.transition = SelectableTransition::ColorTint;
+    world.RunFrame();
+    EXPECT_EQ(text.DrawColor(), button.colors.disabled);
+    DestroyImmediate(&text);
+    Image& image = button.gameObject().AddComponent<Image>();
+    button.transition = SelectableTransition::SpriteSwap;
+    world.RunFrame();
+    EXPECT_EQ(image.DrawSprite(), button.disabled_sprite);
+}
+
 TEST(EventSystem, ScriptedPressOnACoveredWidgetDoesNothing) {
     World world;
     Log::Capture cap;
