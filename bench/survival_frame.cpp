@@ -21,6 +21,7 @@
 #include "platform/automation/Script.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TerrainCollider.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
@@ -191,6 +192,10 @@ struct Settings {
     std::string contacts;
     // Off: every pair computes its narrow phase each step (to measure, or compare traces with, the memo).
     bool pair_memo = true;
+    // Off: the contact search tests every terrain triangle in a shape's box, as Bullet alone does.
+    bool terrain_filter = true;
+    // Off: each step walks every collision object for boxes and islands, as Bullet alone does.
+    bool short_walks = true;
 };
 
 int Run(const Settings& settings) {
@@ -210,6 +215,8 @@ int Run(const Settings& settings) {
     }
     World& world = game.world();
     if (!settings.pair_memo) PhysicsWorld::Get().SetPairMemo(false);
+    TerrainCollider::SetContactFilter(settings.terrain_filter);
+    if (!settings.short_walks) PhysicsWorld::Get().SetShortWalks(false);
     Autopilot pilot(world, script);
     const long warmup_frames = std::lround(settings.warmup * world.fps());
     const long frames = std::max(1L, std::lround(settings.seconds * world.fps()));
@@ -300,12 +307,15 @@ int Run(const Settings& settings) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: survival_frame [--warmup S] [--seconds S] [--seed N] [--content DIR] [--sites N]\n"
-                 "  [--trace FILE] [--contacts FILE] [--pair-memo on|off]\n"
+                 "  [--trace FILE] [--contacts FILE] [--pair-memo on|off] [--terrain-filter on|off]\n"
+                 "  [--short-walks on|off]\n"
                  "  defaults: --warmup 30 --seconds 60 --seed 12345; --sites N lists the N commonest call\n"
                  "  stacks that allocate in the measured window (slow: for hunting, not for figures);\n"
                  "  --trace FILE writes a hash of every pose each frame, to compare two builds' play;\n"
                  "  --contacts FILE writes a hash of every contact point, impulse and body speed each frame;\n"
-                 "  --pair-memo off computes every pair's narrow phase each step, as Bullet alone does\n");
+                 "  --pair-memo off computes every pair's narrow phase each step, as Bullet alone does;\n"
+                 "  --terrain-filter off tests every terrain triangle in a shape's box, as Bullet alone does;\n"
+                 "  --short-walks off walks every collision object each step for boxes and islands\n");
     return 2;
 }
 
@@ -323,6 +333,16 @@ int main(int argc, char** argv) {
         if (name == "--pair-memo") {
             const std::string_view v = value;
             settings.pair_memo = v == "on";
+            return v == "on" || v == "off";
+        }
+        if (name == "--short-walks") {
+            const std::string_view v = value;
+            settings.short_walks = v == "on";
+            return v == "on" || v == "off";
+        }
+        if (name == "--terrain-filter") {
+            const std::string_view v = value;
+            settings.terrain_filter = v == "on";
             return v == "on" || v == "off";
         }
         if (name == "--contacts") {

@@ -8,6 +8,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -69,11 +70,86 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+bool BeforeInWorld(const btCollisionObject* a, const btCollisionObject* b) {
+    return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+}
+
+// Bullet's island bookkeeping walks every collision object twice a step, to number the bodies the solver
+// moves and to mark all others as in no island. Ours are all rigid bodies, and the others keep their marks
+// from one step to the next, so after a full walk (whenever an object joins or leaves) only the rigid bodies
+// are walked: the same numbers, in the same order, as Bullet's walk gives.
+class IslandManager : public btSimulationIslandManager {
+public:
+    explicit IslandManager(const btAlignedObjectArray<btRigidBody*>& bodies) : bodies_(bodies) {}
+    void Changed() { full_ = true; }
+    // Off: every step takes Bullet's full walk.
+    void SetShort(bool on) {
+        short_ = on;
+        full_ = true;
+    }
+
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+        if (full_ || !short_) {
+            btSimulationIslandManager::updateActivationState(world, dispatcher);
+            return;
+        }
+        // The moving bodies in the order of the world's array, as Bullet numbers them.
+        moving_.resize(0);
+        for (int i = 0; i < bodies_.size(); ++i) {
+            btRigidBody* body = bodies_[i];
+            body->setCompanionId(-1);
+            body->setHitFraction(btScalar(1));
+            if (!body->isStaticOrKinematicObject()) moving_.push_back(body);
+        }
+        moving_.quickSort(BeforeInWorld);
+        for (int i = 0; i < moving_.size(); ++i) moving_[i]->setIslandTag(i);
+        initUnionFind(moving_.size());
+        findUnions(dispatcher, world);
+    }
+
+    void storeIslandActivationState(btCollisionWorld* world) override {
+        if (full_ || !short_) {
+            btSimulationIslandManager::storeIslandActivationState(world);
+            full_ = false;
+            return;
+        }
+        for (int i = 0; i < bodies_.size(); ++i)
+            if (btRigidBody* body = bodies_[i]; body->isStaticOrKinematicObject()) {
+                body->setIslandTag(-1);
+                body->setCompanionId(-2);
+            }
+        for (int i = 0; i < moving_.size(); ++i) {
+            btCollisionObject* body = moving_[i];
+            body->setIslandTag(getUnionFind().find(i));
+            getUnionFind().getElement(i).m_sz = body->getWorldArrayIndex();
+            body->setCompanionId(-1);
+        }
+    }
+
+private:
+    const btAlignedObjectArray<btRigidBody*>& bodies_;
+    btAlignedObjectArray<btCollisionObject*> moving_;
+    bool full_ = true;
+    bool short_ = true;
+};
+
 // Bullet's own pass walks every collision object for the awake kinematic bodies, in case one changed kind after
 // it joined; ours change kind only by leaving and joining again, so its list of moving bodies holds them all,
 // and a crowd of static or inert objects is not walked each step.
 struct DynamicsWorld : btDiscreteDynamicsWorld {
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                  btCollisionConfiguration* config)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), islands(m_nonStaticRigidBodies) {
+        if (m_ownsIslandManager) {
+            m_islandManager->~btSimulationIslandManager();
+            btAlignedFree(m_islandManager);
+        }
+        m_islandManager = &islands;
+        m_ownsIslandManager = false;
+        awake.reserve(256);
+        order.reserve(256);
+    }
+
     void saveKinematicState(btScalar dt) override {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];
@@ -81,6 +157,54 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
                 body->saveKinematicState(dt);
         }
     }
+
+    // Bullet refreshes the box of every awake object, walking all of them in the world's order. Only rigid
+    // bodies and the colliders the step still watches (`awake`, filled before each step) can be awake: the
+    // parked ones were put to sleep and wake only through the world. Their boxes are refreshed in the same
+    // order, so pairs are found in the same order.
+    void updateAabbs() override {
+        if (m_forceUpdateAllAabbs || !awake_known || !short_walks) {
+            btDiscreteDynamicsWorld::updateAabbs();
+            return;
+        }
+        order.resize(0);
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->isActive()) order.push_back(m_nonStaticRigidBodies[i]);
+        for (int i = 0; i < awake.size(); ++i)
+            if (awake[i]->isActive()) order.push_back(awake[i]);
+        order.quickSort(BeforeInWorld);
+        for (int i = 0; i < order.size(); ++i) updateSingleAabb(order[i]);
+        awake_known = false;
+    }
+
+    // Any object joining or leaving renumbers the world's array: the islands take a full walk again.
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override {
+        islands.Changed();
+        btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    }
+    void removeCollisionObject(btCollisionObject* object) override {
+        islands.Changed();
+        btDiscreteDynamicsWorld::removeCollisionObject(object);
+    }
+    void addRigidBody(btRigidBody* body) override {
+        islands.Changed();
+        btDiscreteDynamicsWorld::addRigidBody(body);
+    }
+    void addRigidBody(btRigidBody* body, int group, int mask) override {
+        islands.Changed();
+        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    }
+    void removeRigidBody(btRigidBody* body) override {
+        islands.Changed();
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+    }
+
+    IslandManager islands;
+    // The standalone colliders in the world that may be awake, for the next step's box refresh.
+    btAlignedObjectArray<btCollisionObject*> awake;
+    bool awake_known = false;
+    bool short_walks = true;
+    btAlignedObjectArray<btCollisionObject*> order;
 };
 
 }  // namespace
@@ -158,6 +282,11 @@ void PhysicsWorld::SetPairMemo(bool on) {
     bt_->dispatcher.SetEnabled(on);
 }
 
+void PhysicsWorld::SetShortWalks(bool on) {
+    bt_->world.short_walks = on;
+    bt_->world.islands.SetShort(on);
+}
+
 uint64_t PhysicsWorld::PairsReplayed() const {
     return bt_->dispatcher.replayed();
 }
@@ -180,7 +309,16 @@ void PhysicsWorld::FixedStep(float dt) {
     Push(false, true);
     // Exactly one step of the engine's physics step: the engine does the accumulating. With nothing in
     // Bullet's world (everything kept out as inert) its step would only walk empty lists.
-    if (bt_->world.getNumCollisionObjects() > 0) bt_->world.stepSimulation(dt, 0, dt);
+    if (bt_->world.getNumCollisionObjects() > 0) {
+        // Standalone colliders outside the scan are parked, asleep: only these can need a fresh box.
+        DynamicsWorld& world = bt_->world;
+        world.awake.resize(0);
+        for (Collider* c : scan_)
+            if (c->object_->getBroadphaseHandle()) world.awake.push_back(c->object_.get());
+        world.awake_known = true;
+        world.stepSimulation(dt, 0, dt);
+        world.awake_known = false;
+    }
     bt_->dispatcher.EndStep();
     Pull();
     contacts_.Collect(*bt_->world.getDispatcher());

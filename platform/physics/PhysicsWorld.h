@@ -58,6 +58,9 @@ public:
     void SetPairMemo(bool on);
     // Narrow phases of pairs replayed since the world began.
     uint64_t PairsReplayed() const;
+    // Off: each step walks every collision object to refresh boxes and number islands, as Bullet alone does,
+    // rather than only the bodies and the colliders that can be awake (for comparisons).
+    void SetShortWalks(bool on);
     // The collider behind a collision object Bullet reports; for a rigidbody, its compound child.
     static Collider* ColliderOf(const btCollisionObject* object, int child_index);
     static glm::vec3 PreStepVelocity(const Rigidbody& body);

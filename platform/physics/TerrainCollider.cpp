@@ -5,9 +5,14 @@
 #include <typeinfo>
 #include <utility>
 
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "platform/base/Log.h"
@@ -19,6 +24,9 @@ namespace vantrel {
 VANTREL_COMPONENT(TerrainCollider);
 
 namespace {
+
+bool contact_filter = true;
+uint64_t triangles_filtered = 0;
 
 // A shape swept through the terrain (a sphere cast) is tested by Bullet against every triangle in the box
 // around the whole sweep, each test a full time-of-impact search. This passes on only the triangles the
@@ -79,6 +87,165 @@ private:
     bool usable_ = false;
 };
 
+// Bullet's contact search keeps the shape it tests, the terrain's pose and the result it writes to private.
+// An explicit instantiation may name a private member, which lets the contact filter below read them.
+struct ConvexSide {
+    friend constexpr auto MemberOf(ConvexSide);
+};
+struct TerrainSide {
+    friend constexpr auto MemberOf(TerrainSide);
+};
+struct ResultSide {
+    friend constexpr auto MemberOf(ResultSide);
+};
+template <typename Tag, auto Member>
+struct Expose {
+    friend constexpr auto MemberOf(Tag) { return Member; }
+};
+template struct Expose<ConvexSide, &btConvexTriangleCallback::m_convexBodyWrap>;
+template struct Expose<TerrainSide, &btConvexTriangleCallback::m_triBodyWrap>;
+template struct Expose<ResultSide, &btConvexTriangleCallback::m_resultOut>;
+
+// The point of triangle abc nearest to p.
+btVector3 NearestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c) {
+    const btVector3 ab = b - a, ac = c - a, ap = p - a;
+    const btScalar d1 = ab.dot(ap), d2 = ac.dot(ap);
+    if (d1 <= 0 && d2 <= 0) return a;
+    const btVector3 bp = p - b;
+    const btScalar d3 = ab.dot(bp), d4 = ac.dot(bp);
+    if (d3 >= 0 && d4 <= d3) return b;
+    const btScalar vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+    const btVector3 cp = p - c;
+    const btScalar d5 = ab.dot(cp), d6 = ac.dot(cp);
+    if (d6 >= 0 && d5 <= d6) return c;
+    const btScalar vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+    const btScalar va = d3 * d6 - d5 * d4;
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const btScalar denom = btScalar(1) / (va + vb + vc);
+    return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+// The squared distance between segments p1q1 and p2q2.
+btScalar SegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2) {
+    constexpr btScalar Tiny = btScalar(1e-12);
+    const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const btScalar a = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r);
+    btScalar s = 0, t = 0;
+    if (a <= Tiny && e <= Tiny) return r.length2();
+    if (a <= Tiny) {
+        t = btClamped(f / e, btScalar(0), btScalar(1));
+    } else {
+        const btScalar c = d1.dot(r);
+        if (e <= Tiny) {
+            s = btClamped(-c / a, btScalar(0), btScalar(1));
+        } else {
+            const btScalar b = d1.dot(d2), denom = a * e - b * b;
+            s = denom > 0 ? btClamped((b * f - c * e) / denom, btScalar(0), btScalar(1)) : btScalar(0);
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = btClamped(-c / a, btScalar(0), btScalar(1));
+            } else if (t > 1) {
+                t = 1;
+                s = btClamped((b - c) / a, btScalar(0), btScalar(1));
+            }
+        }
+    }
+    return (p1 + d1 * s - (p2 + d2 * t)).length2();
+}
+
+// The contact search tests each triangle in the box around the shape with a full closest-point search
+// (GJK, and EPA when they overlap), unless the shape lies wholly to one side of the triangle's plane. On a
+// bumpy slope most triangles in the box pass that test though the shape is nowhere near them. This passes
+// on only the triangles within reach of the shape's core: a triangle farther than the margins and the
+// contact threshold gives no contact point, so the points, their order and the manifold stay Bullet's.
+class ContactFilter : public btTriangleCallback {
+public:
+    ContactFilter(btConvexTriangleCallback& contact, btScalar triangle_margin) : contact_(contact) {
+        const btCollisionObjectWrapper* convex = contact.*MemberOf(ConvexSide{});
+        const btCollisionObjectWrapper* terrain = contact.*MemberOf(TerrainSide{});
+        const btManifoldResult* result = contact.*MemberOf(ResultSide{});
+        if (!convex || !terrain || !result || !contact.m_manifoldPtr || !convex->getCollisionShape()->isConvex())
+            return;
+        // Far more than the searches' tolerances and the rounding of a large world.
+        constexpr btScalar Slack = 0.05f;
+        const btScalar threshold =
+            contact.m_manifoldPtr->getContactBreakingThreshold() + result->m_closestPointDistanceThreshold;
+        const btTransform local = terrain->getWorldTransform().inverse() * convex->getWorldTransform();
+        const auto* shape = static_cast<const btConvexShape*>(convex->getCollisionShape());
+        btScalar radius;
+        switch (shape->getShapeType()) {
+            case CAPSULE_SHAPE_PROXYTYPE: {
+                // The core is the segment between the end spheres' centres; all the rest is margin.
+                const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+                btVector3 half(0, 0, 0);
+                half[capsule->getUpAxis()] = capsule->getHalfHeight();
+                from_ = local * half;
+                to_ = local * -half;
+                radius = btMax(capsule->getRadius(), capsule->getMargin());
+                break;
+            }
+            case SPHERE_SHAPE_PROXYTYPE: {
+                const auto* sphere = static_cast<const btSphereShape*>(shape);
+                from_ = to_ = local.getOrigin();
+                radius = btMax(sphere->getRadius(), sphere->getMargin());
+                break;
+            }
+            default: {
+                // Any other shape, margin included, lies in the sphere around its box.
+                btVector3 centre;
+                shape->getBoundingSphere(centre, radius);
+                from_ = to_ = local * centre;
+                break;
+            }
+        }
+        const btScalar reach = radius + btFabs(triangle_margin) + btFabs(threshold) + Slack;
+        reach2_ = reach * reach;
+        usable_ = std::isfinite(reach2_) && std::isfinite(from_.length2()) && std::isfinite(to_.length2());
+    }
+    bool usable() const { return usable_; }
+
+    void processTriangle(btVector3* triangle, int part, int index) override {
+        // The contact search's own box test first: it is cheaper and throws out most.
+        if (!TestTriangleAgainstAabb2(triangle, contact_.getAabbMin(), contact_.getAabbMax())) return;
+        if (!Reachable(triangle)) {
+            ++triangles_filtered;
+            return;
+        }
+        contact_.processTriangle(triangle, part, index);
+    }
+
+private:
+    bool Reachable(const btVector3* v) const {
+        // Measured from the triangle's first corner, so that far from the terrain's middle the rounding is
+        // that of a few metres.
+        const btVector3 b = v[1] - v[0], c = v[2] - v[0], p = from_ - v[0], q = to_ - v[0];
+        const btVector3 a(0, 0, 0);
+        const btVector3 normal = b.cross(c);
+        if (!(normal.length2() > btScalar(1e-12))) return true;
+        // A core that crosses the triangle's plane may cross the triangle itself.
+        btScalar d2 = btMin((p - NearestOnTriangle(p, a, b, c)).length2(), (q - NearestOnTriangle(q, a, b, c)).length2());
+        const btScalar sp = p.dot(normal), sq = q.dot(normal);
+        if ((sp <= 0 && sq >= 0) || (sp >= 0 && sq <= 0)) {
+            const btVector3 x = sp == sq ? p : p + (q - p) * (sp / (sp - sq));
+            d2 = btMin(d2, (x - NearestOnTriangle(x, a, b, c)).length2());
+        }
+        if (d2 <= reach2_) return true;
+        if (from_ == to_) return false;
+        d2 = btMin(d2, SegmentDistance2(p, q, a, b));
+        d2 = btMin(d2, SegmentDistance2(p, q, b, c));
+        d2 = btMin(d2, SegmentDistance2(p, q, c, a));
+        return !(d2 > reach2_);
+    }
+
+    btConvexTriangleCallback& contact_;
+    btVector3 from_, to_;
+    btScalar reach2_ = 0;
+    bool usable_ = false;
+};
+
 // Bullet reads the samples in place for as long as the shape lives, so the shape holds on to them.
 class HeldHeightfield : public btHeightfieldTerrainShape {
 public:
@@ -91,6 +258,13 @@ public:
                              const btVector3& hi) const override {
         // The contact search, by far the commonest caller, is told apart without a full dynamic cast.
         if (typeid(*callback) == typeid(btConvexTriangleCallback)) {
+            if (contact_filter) {
+                ContactFilter filter(*static_cast<btConvexTriangleCallback*>(callback), getMargin());
+                if (filter.usable()) {
+                    btHeightfieldTerrainShape::processAllTriangles(&filter, lo, hi);
+                    return;
+                }
+            }
             btHeightfieldTerrainShape::processAllTriangles(callback, lo, hi);
             return;
         }
@@ -109,6 +283,18 @@ private:
 };
 
 }  // namespace
+
+void TerrainCollider::SetContactFilter(bool on) {
+    contact_filter = on;
+}
+
+bool TerrainCollider::contactFilter() {
+    return contact_filter;
+}
+
+uint64_t TerrainCollider::TrianglesFiltered() {
+    return triangles_filtered;
+}
 
 bool TerrainCollider::SetHeights(int width, int depth, float cell_size, std::vector<float> heights) {
     if (std::string problem = HeightField::Problem(width, depth, cell_size, heights); !problem.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 // Ground from a height field: `width` × `depth` cells of `cell_size` metres, its corner at the object's
 // position and extending along +X and +Z, heights in metres above the object.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,14 @@ public:
     void SetHeightField(std::shared_ptr<const HeightField> field);
 
     void Visit(Fields& f) override;
+
+    // The contact search against every terrain passes on only the triangles within reach of the shape it
+    // tests (see TerrainCollider.cpp). Off: every triangle in the shape's box is tested, as Bullet alone
+    // does (for comparisons). Process-wide.
+    static void SetContactFilter(bool on);
+    static bool contactFilter();
+    // Triangles the filter has kept from the contact search since the process began.
+    static uint64_t TrianglesFiltered();
 
 protected:
     std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale, glm::vec3& offset) const override;
