@@ -11,10 +11,15 @@
 
 namespace vantrel {
 
-// The rotation that looks along the direction's horizontal part; `fallback` when it has none (straight up or
-// down, or zero), as a look rotation of no direction is undefined.
+// Whether the direction has a horizontal part at all (it is not straight up or down, nor zero).
+inline bool HasHeading(const glm::vec3& direction) {
+    return !(direction.x * direction.x + direction.z * direction.z < 1e-12f);
+}
+
+// The rotation that looks along the direction's horizontal part; `fallback` when it has none, as a look
+// rotation of no direction is undefined.
 inline glm::quat YawLookRotation(const glm::vec3& direction, const glm::quat& fallback) {
-    if (direction.x * direction.x + direction.z * direction.z < 1e-12f) return fallback;
+    if (!HasHeading(direction)) return fallback;
     return Euler(0, glm::degrees(std::atan2(direction.x, direction.z)), 0);
 }
 

@@ -52,7 +52,9 @@ void HealthIndicator::Update() {
     if (!eye) return;
     // A world sprite reads unmirrored from behind its +Z, so the bar's +Z points from the camera to it.
     Transform& self = transform();
-    self.SetRotation(YawLookRotation(self.position() - eye->position(), self.rotation()));
+    // Its own turn is read only where it is kept: straight above or below the camera.
+    const glm::vec3 to_bar = self.position() - eye->position();
+    self.SetRotation(HasHeading(to_bar) ? YawLookRotation(to_bar, glm::quat()) : self.rotation());
 }
 
 float HealthIndicator::Share(float seconds) const {

@@ -116,6 +116,11 @@ void AudioSource::SetTime(float seconds) {
 }
 
 void AudioSource::Advance(double real_dt) {
+    // Most sources are silent most of the time: nothing to move on, and no backend to ask.
+    if (!main_.id && one_shots_.empty()) {
+        paused_ = false;
+        return;
+    }
     AudioBackend& backend = Audio::Backend();
     const bool held = paused_ || AudioListener::pause();
     const double rate = pitch > 0 ? pitch : 0.0;
