@@ -28,6 +28,79 @@ namespace {
 bool contact_filter = true;
 uint64_t triangles_filtered = 0;
 
+// The point of triangle abc nearest to p.
+btVector3 NearestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c) {
+    const btVector3 ab = b - a, ac = c - a, ap = p - a;
+    const btScalar d1 = ab.dot(ap), d2 = ac.dot(ap);
+    if (d1 <= 0 && d2 <= 0) return a;
+    const btVector3 bp = p - b;
+    const btScalar d3 = ab.dot(bp), d4 = ac.dot(bp);
+    if (d3 >= 0 && d4 <= d3) return b;
+    const btScalar vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+    const btVector3 cp = p - c;
+    const btScalar d5 = ab.dot(cp), d6 = ac.dot(cp);
+    if (d6 >= 0 && d5 <= d6) return c;
+    const btScalar vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+    const btScalar va = d3 * d6 - d5 * d4;
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const btScalar denom = btScalar(1) / (va + vb + vc);
+    return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+// The squared distance between segments p1q1 and p2q2.
+btScalar SegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2) {
+    constexpr btScalar Tiny = btScalar(1e-12);
+    const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const btScalar a = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r);
+    btScalar s = 0, t = 0;
+    if (a <= Tiny && e <= Tiny) return r.length2();
+    if (a <= Tiny) {
+        t = btClamped(f / e, btScalar(0), btScalar(1));
+    } else {
+        const btScalar c = d1.dot(r);
+        if (e <= Tiny) {
+            s = btClamped(-c / a, btScalar(0), btScalar(1));
+        } else {
+            const btScalar b = d1.dot(d2), denom = a * e - b * b;
+            s = denom > 0 ? btClamped((b * f - c * e) / denom, btScalar(0), btScalar(1)) : btScalar(0);
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = btClamped(-c / a, btScalar(0), btScalar(1));
+            } else if (t > 1) {
+                t = 1;
+                s = btClamped((b - c) / a, btScalar(0), btScalar(1));
+            }
+        }
+    }
+    return (p1 + d1 * s - (p2 + d2 * t)).length2();
+}
+
+// Whether segment pq (a point when p == q) comes within sqrt(reach2) of triangle v.
+bool WithinReach(const btVector3& from, const btVector3& to, const btVector3* v, btScalar reach2) {
+    // Measured from the triangle's first corner, so that far from the terrain's middle the rounding is that of
+    // a few metres.
+    const btVector3 b = v[1] - v[0], c = v[2] - v[0], p = from - v[0], q = to - v[0];
+    const btVector3 a(0, 0, 0);
+    const btVector3 normal = b.cross(c);
+    if (!(normal.length2() > btScalar(1e-12))) return true;
+    btScalar d2 = btMin((p - NearestOnTriangle(p, a, b, c)).length2(), (q - NearestOnTriangle(q, a, b, c)).length2());
+    // A segment that crosses the triangle's plane may cross the triangle itself.
+    const btScalar sp = p.dot(normal), sq = q.dot(normal);
+    if ((sp <= 0 && sq >= 0) || (sp >= 0 && sq <= 0)) {
+        const btVector3 x = sp == sq ? p : p + (q - p) * (sp / (sp - sq));
+        d2 = btMin(d2, (x - NearestOnTriangle(x, a, b, c)).length2());
+    }
+    if (d2 <= reach2) return true;
+    if (from == to) return false;
+    d2 = btMin(d2, SegmentDistance2(p, q, a, b));
+    d2 = btMin(d2, SegmentDistance2(p, q, b, c));
+    d2 = btMin(d2, SegmentDistance2(p, q, c, a));
+    return !(d2 > reach2);
+}
+
 // A shape swept through the terrain (a sphere cast) is tested by Bullet against every triangle in the box
 // around the whole sweep, each test a full time-of-impact search. This passes on only the triangles the
 // sweep can reach: those whose plane the moving shape comes near and whose box it passes through. A
@@ -78,7 +151,9 @@ private:
         const btScalar length = normal.length();
         if (!(length > btScalar(1e-12))) return true;
         const btScalar a = (from_ - v[0]).dot(normal) / length, b = (to_ - v[0]).dot(normal) / length;
-        return !((a > reach_ && b > reach_) || (a < -reach_ && b < -reach_));
+        if ((a > reach_ && b > reach_) || (a < -reach_ && b < -reach_)) return false;
+        // Then the sweep's path against the triangle itself.
+        return WithinReach(from_, to_, v, reach_ * reach_);
     }
 
     btTriangleConvexcastCallback& cast_;
@@ -105,56 +180,6 @@ struct Expose {
 template struct Expose<ConvexSide, &btConvexTriangleCallback::m_convexBodyWrap>;
 template struct Expose<TerrainSide, &btConvexTriangleCallback::m_triBodyWrap>;
 template struct Expose<ResultSide, &btConvexTriangleCallback::m_resultOut>;
-
-// The point of triangle abc nearest to p.
-btVector3 NearestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c) {
-    const btVector3 ab = b - a, ac = c - a, ap = p - a;
-    const btScalar d1 = ab.dot(ap), d2 = ac.dot(ap);
-    if (d1 <= 0 && d2 <= 0) return a;
-    const btVector3 bp = p - b;
-    const btScalar d3 = ab.dot(bp), d4 = ac.dot(bp);
-    if (d3 >= 0 && d4 <= d3) return b;
-    const btScalar vc = d1 * d4 - d3 * d2;
-    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
-    const btVector3 cp = p - c;
-    const btScalar d5 = ab.dot(cp), d6 = ac.dot(cp);
-    if (d6 >= 0 && d5 <= d6) return c;
-    const btScalar vb = d5 * d2 - d1 * d6;
-    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
-    const btScalar va = d3 * d6 - d5 * d4;
-    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
-    const btScalar denom = btScalar(1) / (va + vb + vc);
-    return a + ab * (vb * denom) + ac * (vc * denom);
-}
-
-// The squared distance between segments p1q1 and p2q2.
-btScalar SegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2) {
-    constexpr btScalar Tiny = btScalar(1e-12);
-    const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
-    const btScalar a = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r);
-    btScalar s = 0, t = 0;
-    if (a <= Tiny && e <= Tiny) return r.length2();
-    if (a <= Tiny) {
-        t = btClamped(f / e, btScalar(0), btScalar(1));
-    } else {
-        const btScalar c = d1.dot(r);
-        if (e <= Tiny) {
-            s = btClamped(-c / a, btScalar(0), btScalar(1));
-        } else {
-            const btScalar b = d1.dot(d2), denom = a * e - b * b;
-            s = denom > 0 ? btClamped((b * f - c * e) / denom, btScalar(0), btScalar(1)) : btScalar(0);
-            t = (b * s + f) / e;
-            if (t < 0) {
-                t = 0;
-                s = btClamped(-c / a, btScalar(0), btScalar(1));
-            } else if (t > 1) {
-                t = 1;
-                s = btClamped((b - c) / a, btScalar(0), btScalar(1));
-            }
-        }
-    }
-    return (p1 + d1 * s - (p2 + d2 * t)).length2();
-}
 
 // The contact search tests each triangle in the box around the shape with a full closest-point search
 // (GJK, and EPA when they overlap), unless the shape lies wholly to one side of the triangle's plane. On a
@@ -218,27 +243,7 @@ public:
     }
 
 private:
-    bool Reachable(const btVector3* v) const {
-        // Measured from the triangle's first corner, so that far from the terrain's middle the rounding is
-        // that of a few metres.
-        const btVector3 b = v[1] - v[0], c = v[2] - v[0], p = from_ - v[0], q = to_ - v[0];
-        const btVector3 a(0, 0, 0);
-        const btVector3 normal = b.cross(c);
-        if (!(normal.length2() > btScalar(1e-12))) return true;
-        // A core that crosses the triangle's plane may cross the triangle itself.
-        btScalar d2 = btMin((p - NearestOnTriangle(p, a, b, c)).length2(), (q - NearestOnTriangle(q, a, b, c)).length2());
-        const btScalar sp = p.dot(normal), sq = q.dot(normal);
-        if ((sp <= 0 && sq >= 0) || (sp >= 0 && sq <= 0)) {
-            const btVector3 x = sp == sq ? p : p + (q - p) * (sp / (sp - sq));
-            d2 = btMin(d2, (x - NearestOnTriangle(x, a, b, c)).length2());
-        }
-        if (d2 <= reach2_) return true;
-        if (from_ == to_) return false;
-        d2 = btMin(d2, SegmentDistance2(p, q, a, b));
-        d2 = btMin(d2, SegmentDistance2(p, q, b, c));
-        d2 = btMin(d2, SegmentDistance2(p, q, c, a));
-        return !(d2 > reach2_);
-    }
+    bool Reachable(const btVector3* v) const { return WithinReach(from_, to_, v, reach2_); }
 
     btConvexTriangleCallback& contact_;
     btVector3 from_, to_;

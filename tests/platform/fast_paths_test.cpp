@@ -577,7 +577,7 @@ TEST(FastPaths, ASphereCastOverTerrainHitsExactlyWhatBulletAloneHits) {
         glm::vec3 from, direction;
         float radius, reach;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"straight down", {3, 20, -4}, {0, -1, 0}, 0.5f, 40},
         {"a long slant across the hills", {-15, 12, -15}, {1, -0.3f, 0.8f}, 0.7f, 60},
         {"skimming low along the field", {-15, 3.5f, 1}, {1, 0, 0.05f}, 0.4f, 35},
@@ -586,6 +586,14 @@ TEST(FastPaths, ASphereCastOverTerrainHitsExactlyWhatBulletAloneHits) {
         {"a big sphere down a valley", {-10, 15, 8}, {0.6f, -0.5f, -0.2f}, 3, 40},
         {"past the edge of the field", {20, 10, 0}, {1, -0.2f, 0}, 0.5f, 20},
     };
+    // Sweeps whose path misses the ground and whose sphere only just reaches the highest sample: over it
+    // and beside it, the hit on triangles the centre passes well clear of.
+    const size_t top = size_t(std::max_element(heights.begin(), heights.end()) - heights.begin());
+    const glm::vec3 peak = corner + glm::vec3(float(top % (Cells + 1)) * Cell, heights[top],
+                                              float(top / (Cells + 1)) * Cell);
+    cases.push_back({"grazing over the highest peak", peak + glm::vec3(-12, 1.2f, 0.3f), {1, 0, 0}, 1.5f, 24});
+    cases.push_back({"brushing past the highest peak", peak + glm::vec3(0.2f, 0.1f, -12), {0, 0, 1}, 1.2f, 24});
+    cases.push_back({"falling beside the peak", peak + glm::vec3(1.1f, 10, 0.4f), {0, -1, 0}, 1.3f, 20});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const glm::vec3 dir = glm::normalize(c.direction);
