@@ -1,5 +1,6 @@
 #include "core/MonoPull.h"
 
+#include "platform/animation/Animator.h"
 #include "platform/base/Log.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/scene/Transform.h"
@@ -101,6 +102,8 @@ GameObject* MonoPull::MakeInstance(std::string_view key) {
     // Pop.
     copy.SetActive(false);
     copy.transform().SetParent(group, true);
+    // Ready now, at load, rather than at its first hand-out in the middle of play.
+    for (Animator* animator : copy.GetComponentsInChildren<Animator>(true)) animator->Prepare();
     return &copy;
 }
 
@@ -175,6 +178,12 @@ void MonoPull::Return(GameObject* obj) {
 int MonoPull::Count(std::string_view key) const {
     auto it = hash.find(key);
     return it != hash.end() ? int(it->second.size()) : 0;
+}
+
+const std::vector<MonoPull::PullNode>& MonoPull::Objects(std::string_view key) const {
+    static const NodeList none;
+    auto it = hash.find(key);
+    return it != hash.end() ? it->second : none;
 }
 
 std::vector<std::string> MonoPull::Keys() const {

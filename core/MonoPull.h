@@ -59,6 +59,8 @@ public:
     int Count(std::string_view key) const;
     // Every key the pool has, in name order.
     std::vector<std::string> Keys() const;
+    // What the pool owns for the key, free and handed out, in its order; empty for an unknown key.
+    const std::vector<PullNode>& Objects(std::string_view key) const;
 
 private:
     using NodeList = std::vector<PullNode>;

@@ -56,6 +56,45 @@ void BotController::Init() {
             Log::Warning(Str("BotController ", gameObject().Path(), ": two creature sets for ground layer ",
                              layer, "; the first is used"));
     }
+    PrepareNodes();
+}
+
+void BotController::Wire(NPCNode& node) {
+    NPCBehaviour& npc = *node.npc;
+    NPCNode* self = &node;
+    node.subscriptions += npc.OnDestroy.Subscribe([this, self](NPCBehaviour& sender) {
+        if (self->inited) OnNPCDestroy(sender);
+    });
+    node.subscriptions += npc.OnDeath.Subscribe([this, self](NPCBehaviour& sender) {
+        if (self->inited) OnNPCDie(sender);
+    });
+    node.subscriptions += npc.OnEat.Subscribe([this, self](Food& sender) {
+        if (self->inited) OnNPCEaten(sender);
+    });
+}
+
+void BotController::PrepareNodes() {
+    spare_nodes.clear();
+    if (!pull) return;
+    std::vector<std::string_view> keys;
+    for (const BotSet& set : setOfBot)
+        for (const std::string& key : set.keys)
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    for (std::string_view key : keys)
+        for (const MonoPull::PullNode& pooled : pull->Objects(key)) {
+            GameObject* obj = pooled.obj.get();
+            NPCBehaviour* npc = obj ? obj->GetComponent<NPCBehaviour>() : nullptr;
+            if (!npc) continue;
+            auto node = std::make_unique<NPCNode>();
+            node->obj = obj;
+            node->pull_key = std::string(key);
+            node->npc = npc;
+            Wire(*node);
+            npc->WireAnimationEvents();
+            spare_nodes.push_back(std::move(node));
+        }
+    all_inited_npc.reserve(spare_nodes.size());
+    objects_spawned.reserve(size_t(std::max(0, max_objects)) + 2);
 }
 
 Transform* BotController::PlayerTransform() {
@@ -175,16 +214,22 @@ NPCBehaviour* BotController::Spawn(std::string key) {
 
     NPCNode* node = NodeOf(*obj);
     if (!node) {
-        auto made = std::make_unique<NPCNode>();
+        std::unique_ptr<NPCNode> made;
+        auto spare = std::find_if(spare_nodes.begin(), spare_nodes.end(), [&](const auto& n) {
+            return n->obj.get() == obj && n->npc.get() == npc && n->pull_key == key;
+        });
+        if (spare != spare_nodes.end()) {
+            made = std::move(*spare);
+            spare_nodes.erase(spare);
+        } else {
+            made = std::make_unique<NPCNode>();
+            made->obj = obj;
+            made->pull_key = key;
+            made->npc = npc;
+            Wire(*made);
+        }
         node = made.get();
-        node->obj = obj;
-        node->pull_key = key;
-        node->npc = npc;
         all_inited_npc.push_back(std::move(made));
-        node->subscriptions +=
-            npc->OnDestroy.Subscribe([this](NPCBehaviour& sender) { OnNPCDestroy(sender); });
-        node->subscriptions += npc->OnDeath.Subscribe([this](NPCBehaviour& sender) { OnNPCDie(sender); });
-        node->subscriptions += npc->OnEat.Subscribe([this](Food& sender) { OnNPCEaten(sender); });
         node->inited = true;
         OnInit.Invoke(*npc);
     }

@@ -122,12 +122,20 @@ public:
 private:
     Routine cr_SpawnCD();
     void Recycle();
+    // Its handlers on the creature's events; they act once the node is inited (spawned by the population).
+    void Wire(NPCNode& node);
+    // Readies nodes for the creatures resting in the pool under the sets' keys.
+    void PrepareNodes();
     Transform* PlayerTransform();
     NPCNode* NodeOf(const GameObject& obj) const;
     float SqrDistanceToPlayer(const glm::vec3& position) const;
     float DistanceToPlayer(const NPCBehaviour& npc) const;
 
     std::vector<Collider*> water_probe;
+    // Made at Init for every creature the pool holds under the sets' keys, so that a first spawn takes one
+    // (its handlers already in) instead of building it in the middle of play. Not yet spawned: none of them
+    // counts among all_inited_npc until its first spawn.
+    std::vector<std::unique_ptr<NPCNode>> spare_nodes;
 };
 
 }  // namespace vantrel

@@ -82,6 +82,19 @@ float NPCBehaviour::DistanceToPlayer() const {
     return p ? glm::distance(Head().position(), p->position()) : 0.0f;
 }
 
+void NPCBehaviour::WireAnimationEvents() {
+    if (obj_interractable_type == InterractableType::Food || !anim_ref) return;
+    // A creature out of the pool again finds its callback still in (no heap for a new one each spawn).
+    if (anim_ref.get() != anim_ref_wired.get() || anim_ref->inits() != anim_ref_inits) {
+        Ref<NPCBehaviour> self = this;
+        anim_ref->Init({{"Attack", [self] {
+                             if (self) self->Attack();
+                         }}});
+        anim_ref_wired = anim_ref;
+        anim_ref_inits = anim_ref->inits();
+    }
+}
+
 void NPCBehaviour::Init() {
     trans = &transform();
     body = GetComponent<Rigidbody>();
@@ -94,15 +107,7 @@ void NPCBehaviour::Init() {
     inert = obj_interractable_type == InterractableType::Food || !anim_ref;
     if (inert) return;
 
-    // A creature out of the pool again finds its callback still in (no heap for a new one each spawn).
-    if (anim_ref.get() != anim_ref_wired.get() || anim_ref->inits() != anim_ref_inits) {
-        Ref<NPCBehaviour> self = this;
-        anim_ref->Init({{"Attack", [self] {
-                             if (self) self->Attack();
-                         }}});
-        anim_ref_wired = anim_ref;
-        anim_ref_inits = anim_ref->inits();
-    }
+    WireAnimationEvents();
 
     if (indicator && indicator->isActiveAndEnabled()) {
         indicator->Init();

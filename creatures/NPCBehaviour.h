@@ -119,6 +119,9 @@ public:
     InterractableType interractale_type() const override;
     // Readies it for play: full health, calm, routines running, not edible. Called on every entry into play.
     virtual void Init();
+    // Puts its callback into its animation-event relay, once for as long as the relay keeps it; Init does
+    // this too, and the population does it ahead for creatures resting in the pool.
+    void WireAnimationEvents();
     // One strike at the player; the attack state calls it through the relay.
     virtual void Attack();
 

@@ -661,7 +661,9 @@ void PlayerController::Interractable_Exit(IInterractable& x) {
 
 void PlayerController::InterractableEnemy_Enter(IInterractable& x) {
     Prune(linkedEnemies_objects);
-    Log::Info(Str("+", InterractableName(x), " Current list: ", linkedEnemies_objects.size()));
+    // Built only when someone reads it: the searcher meets enemies many times a minute.
+    if (Log::Wanted(LogLevel::Info))
+        Log::Info(Str("+", InterractableName(x), " Current list: ", linkedEnemies_objects.size()));
     if (!Contains(linkedEnemies_objects, x)) linkedEnemies_objects.emplace_back(x);
     const InterractableType kind = x.interractale_type();
     if (kind == InterractableType::Food) EatableFound(x);
@@ -670,7 +672,8 @@ void PlayerController::InterractableEnemy_Enter(IInterractable& x) {
 
 void PlayerController::InterractableEnemy_Exit(IInterractable& x) {
     Prune(linkedEnemies_objects);
-    Log::Info(Str("-", InterractableName(x), " Current list: ", linkedEnemies_objects.size()));
+    if (Log::Wanted(LogLevel::Info))
+        Log::Info(Str("-", InterractableName(x), " Current list: ", linkedEnemies_objects.size()));
     Remove(linkedEnemies_objects, x);
     // The eat and ally buttons follow what is within reach, which is the near list.
     const InterractableType kind = x.interractale_type();

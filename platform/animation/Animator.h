@@ -44,6 +44,9 @@ public:
     // Plays on through a pause (time scale 0), as a death that the lose screen stops the game for; set by code.
     bool unscaled_time = false;
     bool HasParameter(std::string_view name) const;
+    // Takes its controller's tables now rather than when it first wakes: a copy resting in a pool is then
+    // ready, and its first hand-out in play takes no heap for them.
+    void Prepare() { Bound(); }
 
     void Visit(Fields& f) override;
     // The controller's clip events go to this object: each one no component here takes is refused at load.

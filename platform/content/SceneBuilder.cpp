@@ -81,6 +81,7 @@ bool SceneBuilder::LoadActiveScene(Engine& engine, std::string_view name) {
     Scene& scene = engine.ResetActiveScene(std::string(name));
     bool ok = LoadScene(scene, name);
     engine.FlushDestroyed();
+    engine.SceneBuilt(scene);
     return ok;
 }
 

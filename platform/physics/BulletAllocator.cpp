@@ -39,6 +39,9 @@ struct FreeBlock {
 };
 
 FreeBlock* free_lists[Classes] = {};
+// Per size class: blocks made so far, and how many of them wait in the free list.
+size_t made[Classes] = {};
+size_t waiting[Classes] = {};
 std::atomic_flag lock = ATOMIC_FLAG_INIT;
 
 struct Guard {
@@ -53,6 +56,13 @@ Header* HeaderOf(void* block) {
     return reinterpret_cast<Header*>(static_cast<char*>(block) - sizeof(Header));
 }
 
+void* NewBlock(size_t size_class) {
+    auto* base = static_cast<char*>(AlignedAlloc(Granule, (size_class + 1) * Granule));
+    if (!base) std::abort();
+    *reinterpret_cast<Header*>(base) = {uint32_t(size_class), Magic, 0};
+    return base + Granule;
+}
+
 void* Allocate(size_t size, int alignment) {
     const size_t align = std::max(Granule, size_t(alignment));
     const size_t size_class = std::max<size_t>(1, (size + Granule - 1) / Granule);
@@ -62,13 +72,12 @@ void* Allocate(size_t size, int alignment) {
             if (FreeBlock* block = free_lists[size_class - 1]) {
                 VANTREL_UNPOISON(block, size_class * Granule);
                 free_lists[size_class - 1] = block->next;
+                --waiting[size_class - 1];
                 return block;
             }
+            ++made[size_class - 1];
         }
-        auto* base = static_cast<char*>(AlignedAlloc(Granule, (size_class + 1) * Granule));
-        if (!base) std::abort();
-        *reinterpret_cast<Header*>(base) = {uint32_t(size_class), Magic, 0};
-        return base + Granule;
+        return NewBlock(size_class);
     }
     const size_t total = (align + size + align - 1) / align * align;
     auto* base = static_cast<char*>(AlignedAlloc(align, total));
@@ -94,11 +103,25 @@ void Free(void* block) {
     auto* free_block = static_cast<FreeBlock*>(block);
     free_block->next = free_lists[size_class - 1];
     free_lists[size_class - 1] = free_block;
+    ++waiting[size_class - 1];
     // Poisoned while it waits, so that a use after free still shows under the address sanitizer.
     VANTREL_POISON(static_cast<char*>(block) + sizeof(FreeBlock), size_class * Granule - sizeof(FreeBlock));
 }
 
 }  // namespace
+
+void BulletAllocator::Reserve() {
+    for (size_t size_class = 1; size_class <= Classes; ++size_class) {
+        size_t missing = 0;
+        {
+            Guard guard;
+            const size_t room = made[size_class - 1] > 0 ? BusyRoom : IdleRoom;
+            if (waiting[size_class - 1] < room) missing = room - waiting[size_class - 1];
+            made[size_class - 1] += missing;
+        }
+        for (size_t i = 0; i < missing; ++i) Free(NewBlock(size_class));
+    }
+}
 
 bool BulletAllocator::Install() {
     static const bool installed = [] {

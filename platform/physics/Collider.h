@@ -38,6 +38,9 @@ public:
     // (a trigger, or one with no body on its object) can skip layers: a body pairs as one.
     uint32_t excludeLayers() const { return uint32_t(exclude_layers_); }
     void SetExcludeLayers(uint32_t layers);
+    // Taken when it first joins a physics world and kept for life, pooled lives included (0 before): contact
+    // events within a step go out in this order, the same however memory happens to be laid out.
+    uint32_t serial() const { return serial_; }
 
     void Visit(Fields& f) override;
 
@@ -73,6 +76,8 @@ private:
     int inert_moved_ = -1;
     glm::vec3 shape_scale_{1.0f};
     glm::vec3 offset_{0.0f};
+    // In the padding before the version: colliders keep their size.
+    uint32_t serial_ = 0;
     uint64_t synced_version_ = 0;
     int index_ = -1;
     // Its place in the physics world's per-step scan; -1 while parked (or not standing alone).

@@ -16,8 +16,9 @@ namespace vantrel {
 
 namespace {
 
-uintptr_t Key(const Collider* c) {
-    return reinterpret_cast<uintptr_t>(c);
+// Pairs and their events are ordered by when the colliders first joined the world, never by address.
+uint32_t Key(const Collider* c) {
+    return c->serial();
 }
 
 template <class P>

@@ -303,6 +303,10 @@ void PhysicsWorld::EndFrame() {
 void PhysicsWorld::SceneUnloading(Scene& scene) {
     contacts_.SetUnloadingScene(&scene);
 }
+void PhysicsWorld::SceneLoaded(Scene&) {
+    // The scene's colliders are in: room for play to grow into is taken now, not in some later frame.
+    BulletAllocator::Reserve();
+}
 
 void PhysicsWorld::FixedStep(float dt) {
     Push(false, true);
@@ -369,6 +373,9 @@ glm::vec3 PhysicsWorld::PreStepVelocity(const Rigidbody& body) {
 }
 
 void PhysicsWorld::Add(Collider& c) {
+    // Never reset, so that colliders of every world and scene stay apart; a pooled one keeps its own.
+    static uint32_t last_serial = 0;
+    if (c.serial_ == 0) c.serial_ = ++last_serial;
     c.world_ = this;
     c.transform_ = &c.transform();
     Attach(c, FindBody(c));

@@ -43,6 +43,7 @@ public:
     void FixedStep(float dt) override;
     void EndFrame() override;
     void SceneUnloading(Scene& scene) override;
+    void SceneLoaded(Scene& scene) override;
 
     glm::vec3 gravity() const { return gravity_; }
     void SetGravity(const glm::vec3& gravity);

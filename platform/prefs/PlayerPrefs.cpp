@@ -62,6 +62,9 @@ struct Connection {
     Stmt replace;
     Stmt remove;
     Stmt remove_all;
+    // Kept compiled like the rest: a save comes with every kill, and compiling takes the heap each time.
+    Stmt begin;
+    Stmt commit;
 };
 
 // The store's memory and its file, kept by the host's Services.
@@ -272,6 +275,8 @@ Attempt OpenFile(const std::string& path) {
         raw, "INSERT OR REPLACE INTO prefs (key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4)", rc);
     if (rc == SQLITE_OK) c.remove = Prepare(raw, "DELETE FROM prefs WHERE key = ?1", rc);
     if (rc == SQLITE_OK) c.remove_all = Prepare(raw, "DELETE FROM prefs", rc);
+    if (rc == SQLITE_OK) c.begin = Prepare(raw, "BEGIN IMMEDIATE", rc);
+    if (rc == SQLITE_OK) c.commit = Prepare(raw, "COMMIT", rc);
     if (rc != SQLITE_OK) {
         Fail(attempt, ClassifyPrepare(rc), sqlite3_errmsg(raw));
         c = {};
@@ -316,8 +321,9 @@ int Step(sqlite3_stmt* stmt) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// The text stays where it is until Step has run and cleared the bindings, so SQLite need not copy it.
 void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
-    sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 int WriteKey(Connection& c, const std::string& key, const Value* value) {
@@ -416,13 +422,13 @@ bool PlayerPrefs::Save() {
     if (!c.db && (!s.unsaved || !Reconnect(s))) return false;
     if (!s.cleared && s.dirty.empty()) return true;
     sqlite3* db = c.db.get();
-    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int rc = Step(c.begin.get());
     if (rc == SQLITE_OK && s.cleared) rc = Step(c.remove_all.get());
     for (auto key = s.dirty.begin(); rc == SQLITE_OK && key != s.dirty.end(); ++key) {
         auto it = s.values.find(*key);
         rc = WriteKey(c, *key, it == s.values.end() ? nullptr : &it->second);
     }
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = Step(c.commit.get());
     if (rc != SQLITE_OK) {
         std::string error = sqlite3_errmsg(db);
         if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -63,6 +63,10 @@ Scene& Engine::ResetActiveScene(const std::string& name) {
     return *active_;
 }
 
+void Engine::SceneBuilt(Scene& scene) {
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneLoaded(scene);
+}
+
 void Engine::RequestSceneSwitch(std::string name, std::function<void(Scene&)> build) {
     pending_name_ = std::move(name);
     pending_build_ = std::move(build);
@@ -161,6 +165,7 @@ void Engine::Frame(float unscaled_dt) {
         Scene& scene = ResetActiveScene(pending_name_);
         build(scene);
         FlushDestroyed();
+        SceneBuilt(scene);
         OnSceneLoaded.Invoke(scene);
     }
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame();

@@ -35,6 +35,8 @@ public:
     virtual void EndFrame() {}
     // A scene is about to be torn down (its objects are still alive).
     virtual void SceneUnloading(Scene&) {}
+    // A scene has just been built (its objects are awake), before OnSceneLoaded is raised.
+    virtual void SceneLoaded(Scene&) {}
 };
 
 // Where one frame's time went, filled by Engine::Frame for a profiler that asks for it (benchmarks).
@@ -66,6 +68,8 @@ public:
     Scene& persistentScene() { return *persistent_; }
     // Replaces the active scene with an empty one now (tests, and the loader before it fills it).
     Scene& ResetActiveScene(const std::string& name);
+    // Tells the systems that the active scene has been built (SceneLoaded).
+    void SceneBuilt(Scene& scene);
     // Asks for a switch at the end of the frame; `build` fills the new active scene.
     void RequestSceneSwitch(std::string name, std::function<void(Scene&)> build);
     bool SceneSwitchPending() const { return bool(pending_build_); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/GameAutomation.h"
+#include "core/MonoPull.h"
 #include "core/StaticData.h"
 #include "creatures/BotController.h"
 #include "creatures/NPCBehaviour.h"
@@ -158,6 +159,28 @@ TEST_F(PopulationTest, AReusedObjectKeepsItsNodeAndIsWiredOnce) {
     EXPECT_EQ(spawns, 2);
     npc->TakeDamage(1000);
     EXPECT_EQ(deaths, 1) << "one relay per death, however often the object was reused";
+}
+
+// The population readies its handlers on the creatures resting in the pool when it starts, but a creature
+// counts as known, and has its death relayed by the population, only from its first spawn by it.
+TEST_F(PopulationTest, ACreatureRestingInThePoolIsKnownAndRelayedOnlyOnceSpawned) {
+    LoadPopulation({-200, 0, 0}, R"("max_objects": 0)");
+    EXPECT_TRUE(Population().all_inited_npc.empty());
+    EXPECT_TRUE(Population().GetNPCWithNeededKey("Deer").empty());
+    GameObject* taken = MonoPull::Instance->Pop("Deer");
+    ASSERT_NE(taken, nullptr);
+    NPCBehaviour* npc = taken->GetComponent<NPCBehaviour>();
+    npc->Init();
+    npc->TakeDamage(1000);
+    EXPECT_EQ(deaths, 0) << "not the population's: someone else took it out of the pool";
+    MonoPull::Instance->Return(taken, "Deer");
+    Ticks(1);
+    ASSERT_EQ(Out().size(), 1u);
+    EXPECT_EQ(Out()[0], npc) << "the pool hands the same deer out";
+    EXPECT_EQ(Population().all_inited_npc.size(), 1u);
+    EXPECT_EQ(inits, 1);
+    npc->TakeDamage(1000);
+    EXPECT_EQ(deaths, 1);
 }
 
 // Once an object has been out of the pool at both spots (and the lists that serve it have grown to their

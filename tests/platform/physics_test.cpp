@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <LinearMath/btAlignedAllocator.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -11,9 +13,11 @@
 #include "platform/content/SceneBuilder.h"
 #include "platform/headless/World.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/BulletAllocator.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/TerrainCollider.h"
@@ -147,6 +151,38 @@ TEST(PhysicsTrigger, RemovingEitherSideWhileInsideGivesExactlyOneExit) {
         if (c.both_told) {
             EXPECT_EQ(removed->exits, 1);
         }
+    }
+}
+
+// Enters within one step go out in the order the colliders first came into play: creation order, and so
+// heap addresses, say nothing. A pooled object woken late comes after one woken early, whenever it was made.
+TEST(PhysicsTrigger, EntersOfOneStepFollowTheOrderCollidersFirstCameIntoPlay) {
+    const std::vector<std::vector<int>> wake_orders = {{0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {3, 0, 5, 1, 4, 2}};
+    for (const std::vector<int>& order : wake_orders) {
+        World world;
+        GameObject& mover = Mover("mover", {20, 0, 0});
+        std::vector<GameObject*> zones;
+        for (int i = 0; i < 6; ++i) {
+            GameObject& zone = GameObject::Create("zone" + std::to_string(i));
+            zone.SetActive(false);
+            zone.AddComponent<BoxCollider>().SetSize({4, 4, 4});
+            zone.GetComponent<BoxCollider>()->SetIsTrigger(true);
+            zones.push_back(&zone);
+        }
+        std::vector<std::string> expected;
+        for (int i : order) {
+            zones[size_t(i)]->SetActive(true);
+            expected.push_back(zones[size_t(i)]->name());
+            world.RunFrames(1);
+        }
+        // Out and back in again: the pooled way, which keeps each collider its first place.
+        for (GameObject* zone : zones) zone->SetActive(false);
+        world.RunFrames(1);
+        for (int i = 5; i >= 0; --i) zones[size_t(i)]->SetActive(true);
+        world.RunFrames(1);
+        mover.transform().SetPosition({0, 0, 0});
+        world.RunFrames(2);
+        EXPECT_EQ(P(mover).entered, expected);
     }
 }
 
@@ -623,6 +659,24 @@ TEST(PhysicsPerformance, SteadyPlayAllocatesNothing) {
     world.RunSeconds(2);
     EXPECT_EQ(counter.count(), 0u);
     EXPECT_EQ(P(zone).enters, 1);
+}
+
+// Play that reaches a new peak of pairs or shapes after the scene is built takes Bullet's blocks from the
+// room set aside then, of sizes the scene uses and of the others.
+TEST(PhysicsPerformance, ABuiltSceneLeavesBulletRoomToGrowIntoOffTheHeap) {
+    World world;
+    PhysicsWorld::Get();
+    btAlignedFree(btAlignedAlloc(200, 16));
+    world.engine().SceneBuilt(world.engine().activeScene());
+    std::vector<void*> blocks;
+    blocks.reserve(BulletAllocator::BusyRoom + BulletAllocator::IdleRoom);
+    {
+        AllocationCounter counter;
+        for (size_t i = 0; i < BulletAllocator::BusyRoom; ++i) blocks.push_back(btAlignedAlloc(200, 16));
+        for (size_t i = 0; i < BulletAllocator::IdleRoom; ++i) blocks.push_back(btAlignedAlloc(500, 16));
+        EXPECT_EQ(counter.count(), 0u);
+    }
+    for (void* block : blocks) btAlignedFree(block);
 }
 
 // A pooled projectile: a body with a trigger child, switched off when spent and on again when cast.
