@@ -80,7 +80,10 @@ bool BeforeInWorld(const btCollisionObject* a, const btCollisionObject* b) {
 // are walked: the same numbers, in the same order, as Bullet's walk gives.
 class IslandManager : public btSimulationIslandManager {
 public:
-    explicit IslandManager(const btAlignedObjectArray<btRigidBody*>& bodies) : bodies_(bodies) {}
+    explicit IslandManager(const btAlignedObjectArray<btRigidBody*>& bodies) : bodies_(bodies) {
+        // Room for a busy scene's moving bodies before the first step.
+        moving_.reserve(256);
+    }
     void Changed() { full_ = true; }
     // Off: every step takes Bullet's full walk.
     void SetShort(bool on) {
