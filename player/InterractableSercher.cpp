@@ -11,6 +11,8 @@ namespace vantrel {
 VANTREL_COMPONENT(InterractableSercher);
 
 void InterractableSercher::Init(Handler on_enter, Handler on_exit) {
+    // Room for a crowded camp up front: counting one more object in mid-fight takes no heap.
+    inside.reserve(32);
     subscriptions += OnObjectEnter.Subscribe(std::move(on_enter));
     subscriptions += OnObjectExit.Subscribe(std::move(on_exit));
 }

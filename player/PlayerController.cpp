@@ -152,6 +152,9 @@ void PlayerController::Init() {
 
     linked_ojects.clear();
     linkedEnemies_objects.clear();
+    // Room for a crowded camp up front: meeting one more creature mid-fight takes no heap.
+    linked_ojects.reserve(32);
+    linkedEnemies_objects.reserve(32);
 
     indicators = {{StatType::health, hp_indicator},
                   {StatType::energy, enrg_indicator},

@@ -134,6 +134,14 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
     last_contacts_.swap(contacts_);
 }
 
+void ContactTracker::Reserve() {
+    for (std::vector<Pair>* list : {&triggers_, &last_triggers_, &contacts_, &last_contacts_})
+        list->reserve(std::max(list->capacity(), RoomPairs));
+    collisions_.reserve(std::max(collisions_.capacity(), RoomPairs));
+    events_.reserve(std::max(events_.capacity(), RoomEvents));
+    leaving_.reserve(std::max(leaving_.capacity(), RoomEvents));
+}
+
 void ContactTracker::AddContact(Collider* a, Collider* b, const glm::vec3& point,
                                 const glm::vec3& normal_to_a, float separation) {
     glm::vec3 normal = normal_to_a;

@@ -29,6 +29,11 @@ public:
     void Clear();
     // Objects of a scene being torn down receive nothing; objects elsewhere still get their exits.
     void SetUnloadingScene(const Scene* scene) { unloading_ = scene; }
+    // Room for the busiest steps of play, taken once a scene is built so that a new peak of touching pairs
+    // takes no heap mid-fight.
+    void Reserve();
+    static constexpr size_t RoomPairs = 512;
+    static constexpr size_t RoomEvents = 256;
 
 private:
     struct Pair {

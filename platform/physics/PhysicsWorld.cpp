@@ -306,6 +306,7 @@ void PhysicsWorld::SceneUnloading(Scene& scene) {
 void PhysicsWorld::SceneLoaded(Scene&) {
     // The scene's colliders are in: room for play to grow into is taken now, not in some later frame.
     BulletAllocator::Reserve();
+    contacts_.Reserve();
 }
 
 void PhysicsWorld::FixedStep(float dt) {

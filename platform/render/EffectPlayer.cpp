@@ -16,6 +16,14 @@ namespace vantrel {
 
 VANTREL_COMPONENT(EffectPlayer);
 
+namespace {
+// The systems of the effect being played, kept between plays.
+std::vector<ParticleSystem*>& Family() {
+    static thread_local std::vector<ParticleSystem*> family;
+    return family;
+}
+}  // namespace
+
 void EffectPlayer::Visit(Fields&) {}
 
 ParticleSystem* EffectPlayer::Find(std::string_view effect) {
@@ -35,7 +43,7 @@ bool EffectPlayer::Play(std::string_view effect, const glm::vec3& position, cons
     const bool along_z = emitter->shape == ParticleShape::Cone || emitter->shape == ParticleShape::Box;
     t.SetPositionAndRotation(position, glm::rotation(along_z ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0), axis));
     // An effect may be several systems (sparks and smoke): each emits its own burst.
-    static thread_local std::vector<ParticleSystem*> family;
+    std::vector<ParticleSystem*>& family = Family();
     emitter->gameObject().GetComponentsInChildren(family);
     for (ParticleSystem* p : family) p->Emit(p->burst_count > 0 ? p->burst_count : 1);
     return true;
@@ -43,6 +51,13 @@ bool EffectPlayer::Play(std::string_view effect, const glm::vec3& position, cons
 
 void EffectPlayer::EngineEnable() {
     RenderSystem::Get().effect_players.Add(this, live_slot_);
+    // As the scene comes up: room for every effect's particles and for the list of the systems an effect
+    // plays, so the first impact in play takes no heap.
+    std::vector<ParticleSystem*>& systems = Family();
+    systems.reserve(16);
+    gameObject().GetComponentsInChildren(systems, true);
+    for (ParticleSystem* p : systems) p->ReserveParticles();
+    systems.clear();
 }
 void EffectPlayer::EngineDisable() {
     live_slot_.Leave();

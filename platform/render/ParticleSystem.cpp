@@ -118,11 +118,16 @@ float ParticleSystem::Pick(glm::vec2 range) {
     return lo + (hi - lo) * Unit();
 }
 
+void ParticleSystem::ReserveParticles() {
+    const int cap = std::clamp(max_particles, 0, ParticleCap);
+    if (particles_.capacity() < size_t(cap)) particles_.reserve(size_t(cap));
+}
+
 void ParticleSystem::Spawn(float age, float along) {
     const int cap = std::clamp(max_particles, 0, ParticleCap);
     if (int(particles_.size()) >= cap) return;
     // The whole allowance at once, as PlaySelf does: a burst fired without Play grows the list one time only.
-    if (particles_.capacity() < size_t(cap)) particles_.reserve(size_t(cap));
+    ReserveParticles();
     const float pi = std::numbers::pi_v<float>;
     glm::vec3 pos(0.0f), dir(0.0f, 0.0f, 1.0f);
     auto random_direction = [&] {

@@ -85,6 +85,9 @@ public:
     void Clear(bool with_children = true);
     // Emits this many at once, playing or not.
     void Emit(int count);
+    // Takes room for the whole allowance now (an effect emitter does as it comes up), so its first burst in
+    // play takes no heap.
+    void ReserveParticles();
     // Advances by scaled seconds; the engine does it once a frame for every live system.
     void Simulate(float dt);
 

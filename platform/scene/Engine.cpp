@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/base/Log.h"
 #include "platform/scene/Behaviour.h"
@@ -65,6 +66,13 @@ Scene& Engine::ResetActiveScene(const std::string& name) {
 
 void Engine::SceneBuilt(Scene& scene) {
     scheduler_->Reserve();
+    // Every behaviour the scene holds, active or not, gets its room for routine ids now rather than at its
+    // first routine in play.
+    std::vector<Behaviour*> behaviours;
+    for (const auto& root : scene.roots()) {
+        root->GetComponentsInChildren(behaviours, true);
+        for (Behaviour* b : behaviours) b->ReserveRoutines();
+    }
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneLoaded(scene);
 }
 

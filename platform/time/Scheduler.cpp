@@ -1,8 +1,10 @@
 #include "platform/time/Scheduler.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <map>
+#include <memory_resource>
 #include <string>
 
 #include "platform/scene/Behaviour.h"
@@ -25,29 +27,43 @@ size_t made[ClassCount] = {};
 size_t waiting[ClassCount] = {};
 }  // namespace
 
+namespace {
+// Frames are never handed back to the heap (a finished one waits for the next routine of its size), so a
+// class can take its frames a run at a time: one block for `count` of them.
+void AddFrames(size_t cls, size_t count) {
+    auto* run = static_cast<std::byte*>(::operator new(count * cls * ClassSize));
+    for (size_t i = 0; i < count; ++i) {
+        auto* b = reinterpret_cast<FreeBlock*>(run + i * cls * ClassSize);
+        b->next = free_lists[cls];
+        free_lists[cls] = b;
+    }
+    made[cls] += count;
+    waiting[cls] += count;
+}
+// A size that runs dry in play (a routine first used after the scene was built) takes this many at once.
+constexpr size_t DryRun = 16;
+}  // namespace
+
 void* AllocateRoutineFrame(size_t size) {
     size_t cls = (size + ClassSize - 1) / ClassSize;
     if (cls >= ClassCount) return ::operator new(size);
-    if (FreeBlock* b = free_lists[cls]) {
-        free_lists[cls] = b->next;
-        --waiting[cls];
-        return b;
+    // The first frame of a size is a block of its own: many sizes are only ever used once at a time.
+    if (!free_lists[cls] && made[cls] == 0) {
+        ++made[cls];
+        return ::operator new(cls * ClassSize);
     }
-    ++made[cls];
-    return ::operator new(cls * ClassSize);
+    if (!free_lists[cls]) AddFrames(cls, DryRun);
+    FreeBlock* b = free_lists[cls];
+    free_lists[cls] = b->next;
+    --waiting[cls];
+    return b;
 }
 
 namespace {
 // Sizes no routine has used yet get none: they may never be used at all.
 void ReserveRoutineFrames(size_t room) {
     for (size_t cls = 1; cls < ClassCount; ++cls)
-        while (made[cls] > 0 && waiting[cls] < room) {
-            ++made[cls];
-            auto* b = static_cast<FreeBlock*>(::operator new(cls * ClassSize));
-            b->next = free_lists[cls];
-            free_lists[cls] = b;
-            ++waiting[cls];
-        }
+        if (made[cls] > 0 && waiting[cls] < room) AddFrames(cls, room - waiting[cls]);
 }
 }  // namespace
 
@@ -80,11 +96,15 @@ Scheduler& Scheduler::Get() {
 }
 
 uint32_t Scheduler::Intern(std::string_view name) {
-    static std::map<std::string, uint32_t, std::less<>> names;
+    // The names live in a fixed arena (the heap only past it), so a routine's first start in play, or a
+    // lookup by a name never started, takes no block.
+    static std::byte arena[48 * 1024];
+    static std::pmr::monotonic_buffer_resource room(arena, sizeof arena);
+    static std::pmr::map<std::pmr::string, uint32_t, std::less<>> names(&room);
     auto it = names.find(name);
     if (it != names.end()) return it->second;
     uint32_t id = uint32_t(names.size() + 1);
-    names.emplace(std::string(name), id);
+    names.emplace(name, id);
     return id;
 }
 

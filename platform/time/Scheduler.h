@@ -42,7 +42,7 @@ public:
     // frames of every size already in use, so that play reaching a new peak of routines takes no heap.
     void Reserve();
     static constexpr size_t RoomTasks = 64;
-    static constexpr size_t RoomFrames = 32;
+    static constexpr size_t RoomFrames = 64;
 
     // Interned routine names, so a name compares as an integer and costs no allocation after first use.
     static uint32_t Intern(std::string_view name);
