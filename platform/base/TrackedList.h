@@ -40,6 +40,8 @@ public:
     }
 
     size_t size() const { return entries_.size() - holes_; }
+    // Room for this many more items to join without the list growing.
+    void Reserve(size_t room) { entries_.reserve(entries_.size() + room); }
     bool empty() const { return size() == 0; }
 
     // While a walk is open, the list keeps its holes, so indices of an ongoing loop stay valid; items that

@@ -21,6 +21,12 @@ RenderSystem& RenderSystem::Get() {
     return Engine::CurrentSystem<RenderSystem>();
 }
 
+void RenderSystem::SceneLoaded(Scene&) {
+    mesh_renderers.Reserve(RoomLive);
+    particle_systems.Reserve(RoomLive);
+    blob_shadows.Reserve(RoomLive);
+}
+
 void RenderSystem::AfterLateUpdate(float dt) {
     // Simulation calls no game code, so the list cannot change during the walk.
     for (ParticleSystem* p : particle_systems) p->Simulate(dt);

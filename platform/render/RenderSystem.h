@@ -38,6 +38,10 @@ public:
     static RenderSystem& Get();
 
     void AfterLateUpdate(float dt) override;
+    void SceneLoaded(Scene& scene) override;
+    // Room taken in the lists of drawn things once a scene is built: objects coming into play (pooled
+    // creatures, popups) then join without the heap.
+    static constexpr size_t RoomLive = 64;
 
     TrackedList<Camera> cameras;
     TrackedList<Light> lights;

@@ -19,6 +19,13 @@ int Depth(const GameObject& o) {
 }
 }  // namespace
 
+void UiSystem::SceneLoaded(Scene&) {
+    canvases.Reserve(RoomLive);
+    selectables.Reserve(RoomLive);
+    sprite_renderers.Reserve(RoomLive);
+    text_meshes.Reserve(RoomLive);
+}
+
 void UiSystem::AfterLateUpdate(float) {
     // Outer grids first: a grid inside a cell of another takes its size from the outer layout.
     grids.StableSort([](const GridLayoutGroup* a, const GridLayoutGroup* b) {

@@ -41,6 +41,9 @@ public:
     static UiSystem& Get();
 
     void AfterLateUpdate(float dt) override;
+    void SceneLoaded(Scene& scene) override;
+    // Room taken in the lists of live UI once a scene is built: popups coming into play join without the heap.
+    static constexpr size_t RoomLive = 64;
 
     glm::vec2 screen_size{1920.0f, 1080.0f};
     // Left, top, right, bottom, in pixels.

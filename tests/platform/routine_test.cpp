@@ -409,6 +409,36 @@ TEST(Routine, ABuiltSceneLeavesRoomForRoutinesBeyondItsOwn) {
     for (Rearming* r : newcomers) EXPECT_EQ(r->RoutineCount(), 2);
 }
 
+// A behaviour of the built scene that has run nothing yet, starting a routine under a name and of a frame size
+// nobody has used: its id's room, the name and a run of frames were all taken ahead, so a crowd of them costs
+// the heap the size's first frame and one run, not a block each.
+class Wide : public Behaviour {
+public:
+    int woke = 0;
+    Routine cr_Wide() {
+        volatile char pad[1900] = {};
+        co_await WaitForSeconds(0.05f);
+        woke += pad[0] + 1;
+    }
+};
+
+TEST(Routine, ASceneBehavioursFirstRoutineOfANewSizeTakesOneRunOfFramesNotABlockEach) {
+    World world;
+    std::vector<Wide*> crowd;
+    for (int i = 0; i < 12; ++i) crowd.push_back(&GameObject::Create("npc").AddComponent<Wide>());
+    world.RunFrames(1);
+    world.engine().SceneBuilt(world.engine().activeScene());
+    size_t allocations = 0;
+    {
+        AllocationCounter counter;
+        for (Wide* w : crowd) w->StartRoutine("cr_WideNeverSeenBeforeInThisProcess", w->cr_Wide());
+        allocations = counter.count();
+    }
+    EXPECT_LE(allocations, 2u);
+    world.RunSeconds(0.2f);
+    for (Wide* w : crowd) EXPECT_EQ(w->woke, 1);
+}
+
 // Many timers come due in one frame: earliest first, equal times in the order their waits began, and waits
 // made while the frame's timers run wait for the next frame.
 class Chime : public Behaviour {
