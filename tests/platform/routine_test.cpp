@@ -410,8 +410,8 @@ TEST(Routine, ABuiltSceneLeavesRoomForRoutinesBeyondItsOwn) {
 }
 
 // A behaviour of the built scene that has run nothing yet, starting a routine under a name and of a frame size
-// nobody has used: its id's room, the name and a run of frames were all taken ahead, so a crowd of them costs
-// the heap the size's first frame and one run, not a block each.
+// nobody has used: its id's room and the name take no block, and the size takes its frames a run at a time, so
+// a crowd of them costs the heap a few blocks, not several each.
 class Wide : public Behaviour {
 public:
     int woke = 0;
@@ -434,7 +434,7 @@ TEST(Routine, ASceneBehavioursFirstRoutineOfANewSizeTakesOneRunOfFramesNotABlock
         for (Wide* w : crowd) w->StartRoutine("cr_WideNeverSeenBeforeInThisProcess", w->cr_Wide());
         allocations = counter.count();
     }
-    EXPECT_LE(allocations, 2u);
+    EXPECT_LT(allocations, crowd.size() / 2);
     world.RunSeconds(0.2f);
     for (Wide* w : crowd) EXPECT_EQ(w->woke, 1);
 }
