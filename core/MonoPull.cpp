@@ -2,6 +2,9 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/base/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/scene/Transform.h"
 
@@ -104,6 +107,8 @@ GameObject* MonoPull::MakeInstance(std::string_view key) {
     copy.transform().SetParent(group, true);
     // Ready now, at load, rather than at its first hand-out in the middle of play.
     for (Animator* animator : copy.GetComponentsInChildren<Animator>(true)) animator->Prepare();
+    for (Behaviour* behaviour : copy.GetComponentsInChildren<Behaviour>(true)) behaviour->ReserveRoutines();
+    for (Rigidbody* body : copy.GetComponentsInChildren<Rigidbody>(true)) PhysicsWorld::Prepare(*body);
     return &copy;
 }
 

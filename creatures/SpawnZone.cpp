@@ -30,6 +30,28 @@ void SpawnZone::Visit(Fields& f) {
 void SpawnZone::Start() {
     objects_spawned.clear();
     pull = MonoPull::Instance;
+    if (!pull) return;
+    std::vector<std::string_view> keys;
+    for (const std::string& key : allowed_objects_keys)
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    for (std::string_view key : keys)
+        for (const MonoPull::PullNode& pooled : pull->Objects(key)) {
+            NPCBehaviour* npc = pooled.obj ? pooled.obj->GetComponent<NPCBehaviour>() : nullptr;
+            Ref<GameObject> object = pooled.obj;
+            if (!npc || std::find_if(wired.begin(), wired.end(), [&](const Wiring& w) {
+                            return w.obj == object;
+                        }) != wired.end())
+                continue;
+            wired.push_back({object, false});
+            Wire(*npc, object);
+            npc->WireAnimationEvents();
+        }
+}
+
+bool SpawnZone::Placed(const Ref<GameObject>& object) const {
+    for (const Wiring& w : wired)
+        if (w.obj == object) return w.placed;
+    return false;
 }
 
 MonoPull* SpawnZone::Pool() {
@@ -77,14 +99,22 @@ void SpawnZone::Spawn() {
 void SpawnZone::ReadyCreature(NPCBehaviour& npc) {
     npc.Init();
     Ref<GameObject> object = &npc.gameObject();
-    if (std::find(wired.begin(), wired.end(), object) != wired.end()) return;
-    wired.push_back(object);
-    subscriptions.Add(npc.OnDeath.Subscribe([](NPCBehaviour& dead) {
-        if (BotController::Instance) BotController::Instance->OnNPCDie(dead);
-    }));
+    for (Wiring& w : wired)
+        if (w.obj == object) {
+            w.placed = true;
+            return;
+        }
+    wired.push_back({object, true});
+    Wire(npc, object);
+}
+
+void SpawnZone::Wire(NPCBehaviour& npc, const Ref<GameObject>& object) {
     Ref<SpawnZone> self = this;
+    subscriptions.Add(npc.OnDeath.Subscribe([self, object](NPCBehaviour& dead) {
+        if (self && self->Placed(object) && BotController::Instance) BotController::Instance->OnNPCDie(dead);
+    }));
     auto leave = [self, object](auto&) {
-        if (!self || !object) return;
+        if (!self || !object || !self->Placed(object)) return;
         auto& placed = self->objects_spawned;
         auto it = std::find(placed.begin(), placed.end(), object);
         if (it == placed.end()) return;

@@ -51,10 +51,18 @@ private:
     static bool IsPlayer(const Collider& other);
     MonoPull* Pool();
     void ReadyCreature(NPCBehaviour& npc);
+    // Its handlers on the creature's events; they act once this zone has placed the creature.
+    void Wire(NPCBehaviour& npc, const Ref<GameObject>& object);
+    bool Placed(const Ref<GameObject>& object) const;
 
-    // Creatures whose death and removal this zone already listens to: once per object, however often the
-    // pool hands it out again.
-    std::vector<Ref<GameObject>> wired;
+    // Creatures whose death and removal this zone listens to: once per object, however often the pool hands
+    // it out again. The pool's creatures of its keys are wired when the zone starts, so that placing one in
+    // play takes no heap; the handlers act only from the first time this zone places it.
+    struct Wiring {
+        Ref<GameObject> obj;
+        bool placed = false;
+    };
+    std::vector<Wiring> wired;
     SubscriptionSet subscriptions;
 };
 

@@ -11,7 +11,7 @@ public:
     static bool Install();
     // Tops up each block size's free list, so that play reaching a new peak of pairs, contacts or shapes
     // takes no heap in the middle of a frame: BusyRoom blocks for a size already in use, IdleRoom for the
-    // rest. Called once a scene is built; about 350 KB in all for the game scene.
+    // rest. Called once a scene is built; about 400 KB in all for the game scene.
     static void Reserve();
     static constexpr size_t BusyRoom = 128;
     static constexpr size_t IdleRoom = 8;

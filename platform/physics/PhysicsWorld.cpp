@@ -423,6 +423,21 @@ void PhysicsWorld::RebuildShape(Collider& c) {
     Wake(c);
 }
 
+void PhysicsWorld::Prepare(Rigidbody& rb) {
+    if (rb.body_) return;
+    // No motion state: Bullet would read a kinematic body's pose from it and undo our teleports.
+    rb.compound_ = std::make_unique<btCompoundShape>(false);
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, rb.compound_.get());
+    rb.body_ = std::make_unique<btRigidBody>(info);
+    rb.body_->setUserPointer(&rb);
+    rb.body_->setUserIndex(BodyKind);
+    // Its own object's solid colliders join its compound shape.
+    size_t colliders = 0;
+    for (const auto& component : rb.gameObject().components())
+        colliders += dynamic_cast<const Collider*>(component.get()) != nullptr;
+    rb.shape_colliders_.reserve(colliders);
+}
+
 void PhysicsWorld::Add(Rigidbody& rb) {
     rb.world_ = this;
     rb.transform_ = &rb.transform();
@@ -430,14 +445,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     next_body_id_ = next_body_id_ == 0x7fffffff ? 0 : next_body_id_ + 1;
     rb.layer_ = rb.gameObject().layer();
     rb.shape_scale_ = rb.transform_->lossyScale();
-    if (!rb.body_) {
-        // No motion state: Bullet would read a kinematic body's pose from it and undo our teleports.
-        rb.compound_ = std::make_unique<btCompoundShape>(false);
-        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, rb.compound_.get());
-        rb.body_ = std::make_unique<btRigidBody>(info);
-        rb.body_->setUserPointer(&rb);
-        rb.body_->setUserIndex(BodyKind);
-    }
+    Prepare(rb);
     btRigidBody& b = *rb.body_;
     b.setUserIndex2(rb.id_);
     rb.synced_position_ = rb.transform_->position();

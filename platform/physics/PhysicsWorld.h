@@ -63,6 +63,9 @@ public:
     void SetShortWalks(bool on);
     // The collider behind a collision object Bullet reports; for a rigidbody, its compound child.
     static Collider* ColliderOf(const btCollisionObject* object, int child_index);
+    // Makes the body's Bullet objects ahead of its first time in a world (a pooled copy does, at load); they
+    // stay with it for life.
+    static void Prepare(Rigidbody& rb);
     static glm::vec3 PreStepVelocity(const Rigidbody& body);
 
     size_t BodyCount() const { return bodies_.size(); }

@@ -29,6 +29,10 @@ public:
     void StopAllRoutines();
     bool IsRunning(std::string_view name) const;
     int RoutineCount() const { return int(tasks_.size()); }
+    // Room for a few routines' ids, taken at its first routine, or ahead by a pooled copy resting at load.
+    void ReserveRoutines() {
+        if (tasks_.capacity() == 0) tasks_.reserve(4);
+    }
 
     // Calls a member after a delay of scaled game time; the call is dropped if the object goes inactive first.
     template <class T>

@@ -64,6 +64,7 @@ Scene& Engine::ResetActiveScene(const std::string& name) {
 }
 
 void Engine::SceneBuilt(Scene& scene) {
+    scheduler_->Reserve();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneLoaded(scene);
 }
 

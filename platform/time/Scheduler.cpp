@@ -20,6 +20,9 @@ struct FreeBlock {
     FreeBlock* next;
 };
 FreeBlock* free_lists[ClassCount] = {};
+// Per size class: frames made so far, and how many of them wait in the free list.
+size_t made[ClassCount] = {};
+size_t waiting[ClassCount] = {};
 }  // namespace
 
 void* AllocateRoutineFrame(size_t size) {
@@ -27,10 +30,26 @@ void* AllocateRoutineFrame(size_t size) {
     if (cls >= ClassCount) return ::operator new(size);
     if (FreeBlock* b = free_lists[cls]) {
         free_lists[cls] = b->next;
+        --waiting[cls];
         return b;
     }
+    ++made[cls];
     return ::operator new(cls * ClassSize);
 }
+
+namespace {
+// Sizes no routine has used yet get none: they may never be used at all.
+void ReserveRoutineFrames(size_t room) {
+    for (size_t cls = 1; cls < ClassCount; ++cls)
+        while (made[cls] > 0 && waiting[cls] < room) {
+            ++made[cls];
+            auto* b = static_cast<FreeBlock*>(::operator new(cls * ClassSize));
+            b->next = free_lists[cls];
+            free_lists[cls] = b;
+            ++waiting[cls];
+        }
+}
+}  // namespace
 
 void FreeRoutineFrame(void* frame, size_t size) {
     size_t cls = (size + ClassSize - 1) / ClassSize;
@@ -41,8 +60,17 @@ void FreeRoutineFrame(void* frame, size_t size) {
     auto* b = static_cast<FreeBlock*>(frame);
     b->next = free_lists[cls];
     free_lists[cls] = b;
+    ++waiting[cls];
 }
 }  // namespace detail
+
+void Scheduler::Reserve() {
+    tasks_.reserve(tasks_.size() + RoomTasks);
+    if (free_.capacity() < tasks_.capacity()) free_.reserve(tasks_.capacity());
+    for (std::vector<Wait>* heap : {&scaled_, &realtime_, &next_frame_, &this_frame_, &not_yet_})
+        heap->reserve(heap->size() + RoomTasks);
+    detail::ReserveRoutineFrames(RoomFrames);
+}
 
 Scheduler& Scheduler::Get() {
     if (Engine* engine = Engine::Current()) return engine->scheduler();
@@ -99,7 +127,7 @@ uint64_t Scheduler::Start(Behaviour& owner, uint32_t name_id, Routine routine) {
     ++running_;
     // A routine that restarts itself from inside (a timer rearming) is listed beside its successor for a
     // moment: room for a few from the start keeps that from growing the list in play.
-    if (owner.tasks_.capacity() == 0) owner.tasks_.reserve(4);
+    owner.ReserveRoutines();
     owner.tasks_.push_back(id);
     Resume(t.root, id);
     return Running(id) ? id : 0;

@@ -38,6 +38,11 @@ public:
     void ForgetOwner(uint64_t task);
     // Stops everything (used when a world is torn down).
     void Clear();
+    // Room to grow into, taken once a scene is built: task slots and waits beyond today's, and recycled
+    // frames of every size already in use, so that play reaching a new peak of routines takes no heap.
+    void Reserve();
+    static constexpr size_t RoomTasks = 64;
+    static constexpr size_t RoomFrames = 32;
 
     // Interned routine names, so a name compares as an integer and costs no allocation after first use.
     static uint32_t Intern(std::string_view name);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MonoPull.h"
 #include "creatures/BreakableObject.h"
 #include "creatures/ConfineBot.h"
 #include "creatures/EditorNPC_ranges.h"
@@ -168,6 +169,35 @@ TEST_F(SceneryTest, ASpawnZoneFillsOnEachEntryAndEmptiesWhenThePlayerLeaves) {
     Place(Player(), {-100, 0, 0});
     world->RunFrames(2);
     EXPECT_EQ(zone.objects_spawned.size(), 6u);
+}
+
+// The zone listens to the pool's creatures of its keys from its start, but relays a death only once it has
+// placed that creature itself.
+TEST_F(SceneryTest, ASpawnZoneRelaysOnlyTheDeathsOfCreaturesItPlaced) {
+    LoadLevel({-100, 0, -50}, Creature("deer_t", "Deer", {0, -50, 0}, "", false) + R"(,
+      {"name": "Zone", "position": [-100, 0, 0], "components": [
+        {"type": "SphereCollider", "is_trigger": true, "radius": 5},
+        {"type": "SpawnZone", "max_objects": 1, "spawn_radius": 4, "layer_mask": 4096,
+         "allowed_objects_keys": ["Deer"]}]})",
+              R"("max_spawn_radius": 1, "min_spawn_radius": 2, "respawn_cd": 1000)",
+              R"({"key": "Deer", "object": "deer_t", "count": 1})");
+    SpawnZone& zone = Get<SpawnZone>("Zone");
+    world->RunFrames(1);
+    int heard = 0;
+    auto listening = Population().OnDeath.Subscribe([&](NPCBehaviour&) { ++heard; });
+    GameObject* taken = MonoPull::Instance->Pop("Deer");
+    ASSERT_NE(taken, nullptr);
+    NPCBehaviour& deer = *taken->GetComponent<NPCBehaviour>();
+    deer.Init();
+    deer.TakeDamage(deer.max_hp + 1);
+    EXPECT_EQ(heard, 0) << "taken out of the pool by someone else";
+    MonoPull::Instance->Return(taken, "Deer");
+    Place(Player(), {-100, 0, 0});
+    world->RunFrames(2);
+    ASSERT_EQ(zone.objects_spawned.size(), 1u);
+    EXPECT_EQ(zone.objects_spawned.front().get(), taken) << "the pool hands the same deer out";
+    deer.TakeDamage(deer.max_hp + 1);
+    EXPECT_EQ(heard, 1);
 }
 
 TEST_F(SceneryTest, ASpawnZoneOverNoGroundPlacesAtTheOrigin) {

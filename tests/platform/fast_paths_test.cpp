@@ -585,6 +585,12 @@ TEST(FastPaths, ASphereCastOverTerrainHitsExactlyWhatBulletAloneHits) {
         {"from under the surface upwards", {0, -8, 0}, {0, 1, 0}, 0.5f, 30},
         {"a big sphere down a valley", {-10, 15, 8}, {0.6f, -0.5f, -0.2f}, 3, 40},
         {"past the edge of the field", {20, 10, 0}, {1, -0.2f, 0}, 0.5f, 20},
+        // Short booms from just above the ground, as a following camera casts them: up the slope, down into
+        // it, and along it past the triangles beside the path.
+        {"a boom up a hillside", {-4, 2.5f, 3}, {-0.7f, 0.35f, -0.6f}, 0.9f, 7},
+        {"a boom into a hillside", {5, 3, -6}, {0.8f, -0.15f, 0.5f}, 0.9f, 7},
+        {"a boom along a hillside", {-12, 1.5f, -9}, {0.2f, 0.1f, 1}, 0.9f, 7},
+        {"a thin boom brushing a crest", {2, 4, 10}, {-1, -0.05f, -0.3f}, 0.3f, 9},
     };
     // Sweeps whose path misses the ground and whose sphere only just reaches the highest sample: over it
     // and beside it, the hit on triangles the centre passes well clear of.

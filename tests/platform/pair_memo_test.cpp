@@ -21,37 +21,14 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
+#include "tests/platform/PlayJournal.h"
 
 // Pairs that stand still replay their last narrow phase: a session must play out bit for bit as it does when
 // every pair computes its narrow phase each step.
 namespace vantrel {
 namespace {
 
-std::string Bits(const glm::vec3& v) {
-    char text[64];
-    uint32_t w[3];
-    std::memcpy(w, &v, sizeof w);
-    std::snprintf(text, sizeof text, "%08x %08x %08x", w[0], w[1], w[2]);
-    return text;
-}
-
-// Everything physics tells the objects, and where the bodies stand before each step, in order.
-struct Journal {
-    std::vector<std::string> lines;
-    void Add(const std::string& line) { lines.push_back(line); }
-};
-Journal* journal = nullptr;
-
-struct Listener : Component {
-    void OnTriggerEnter(Collider& other) override { journal->Add(name() + " enters " + other.name()); }
-    void OnTriggerExit(Collider& other) override { journal->Add(name() + " leaves " + other.name()); }
-    void OnCollisionEnter(const Collision& c) override {
-        std::string line = name() + " hits " + c.collider->name() + " " + Bits(c.relative_velocity);
-        for (int i = 0; i < c.contact_count; ++i)
-            line += " | " + Bits(c.contacts[size_t(i)].point) + " " + Bits(c.contacts[size_t(i)].normal);
-        journal->Add(line);
-    }
-};
+using namespace play_journal;
 
 // Put back where it was placed every frame, its speed taken away every step, while the solver pushes it out of
 // the slope it sits in: a camp's creature waiting for the player.
@@ -64,21 +41,6 @@ struct HeldInPlace : Behaviour {
     void FixedUpdate() override {
         auto* rb = GetComponent<Rigidbody>();
         if (rb->velocity() != glm::vec3(0.0f)) rb->SetVelocity(glm::vec3(0.0f));
-    }
-};
-
-// Writes the bodies' poses and speeds each step, and changes the scene at given steps.
-struct Director : Behaviour {
-    std::vector<Rigidbody*> bodies;
-    std::vector<std::pair<int, std::function<void()>>> acts;
-    int step = 0;
-    void FixedUpdate() override {
-        ++step;
-        for (Rigidbody* rb : bodies)
-            journal->Add(std::to_string(step) + " " + rb->name() + " " + Bits(rb->position()) + " " +
-                         Bits(glm::eulerAngles(rb->rotation())) + " " + Bits(rb->velocity()));
-        for (auto& [at, act] : acts)
-            if (at == step) act();
     }
 };
 
@@ -97,8 +59,8 @@ Rigidbody& Body(const char* name, glm::vec3 at, bool gravity) {
 
 // Plays one session on a slope; returns its journal and how many narrow phases were replayed.
 std::vector<std::string> Play(bool memo, uint64_t& replayed) {
-    Journal j;
-    journal = &j;
+    std::vector<std::string> lines;
+    journal = &lines;
     {
         World world;
         PhysicsWorld::Get().SetPairMemo(memo);
@@ -184,7 +146,7 @@ std::vector<std::string> Play(bool memo, uint64_t& replayed) {
         replayed = PhysicsWorld::Get().PairsReplayed();
     }
     journal = nullptr;
-    return j.lines;
+    return lines;
 }
 
 TEST(PairMemo, ASessionPlaysBitForBitAsWithEveryNarrowPhaseComputed) {
@@ -194,14 +156,9 @@ TEST(PairMemo, ASessionPlaysBitForBitAsWithEveryNarrowPhaseComputed) {
     EXPECT_EQ(replayed_off, 0u);
     // The held creatures and their senses stand still for most of the session.
     EXPECT_GT(replayed_on, 500u);
-    ASSERT_EQ(with_memo.size(), without.size());
-    for (size_t i = 0; i < without.size(); ++i) ASSERT_EQ(with_memo[i], without[i]) << "line " << i;
+    ExpectSameLines(with_memo, without);
     // The session saw what it is meant to: the cart's push, the senses in the post, the slope.
-    auto seen = [&](const std::string& text) {
-        for (const std::string& line : without)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    };
+    auto seen = [&](const std::string& text) { return Seen(without, text); };
     EXPECT_TRUE(seen("cart hits held_a"));
     EXPECT_TRUE(seen("held_a enters post"));
     EXPECT_TRUE(seen("held_a hits land"));

@@ -387,6 +387,28 @@ TEST(Routine, ACrowdOfTimersRearmingThemselvesAllocatesNothingFromTheFirstTime) 
     for (Rearming* r : crowd) EXPECT_GE(r->fires, 4);
 }
 
+// Once a scene is built the scheduler has room beyond what the scene runs, so that newcomers (pooled creatures
+// readied at load, say) start their routines without the heap.
+TEST(Routine, ABuiltSceneLeavesRoomForRoutinesBeyondItsOwn) {
+    World world;
+    GameObject::Create("first").AddComponent<Rearming>();
+    world.RunFrames(1);
+    std::vector<Rearming*> newcomers;
+    for (int i = 0; i < 12; ++i) {
+        newcomers.push_back(&GameObject::Create("npc").AddComponent<Rearming>());
+        newcomers.back()->ReserveRoutines();
+    }
+    world.engine().SceneBuilt(world.engine().activeScene());
+    size_t allocations = 0;
+    {
+        AllocationCounter counter;
+        world.RunFrames(1);
+        allocations = counter.count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    for (Rearming* r : newcomers) EXPECT_EQ(r->RoutineCount(), 2);
+}
+
 // Many timers come due in one frame: earliest first, equal times in the order their waits began, and waits
 // made while the frame's timers run wait for the next frame.
 class Chime : public Behaviour {

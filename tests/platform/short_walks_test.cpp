@@ -15,6 +15,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
+#include "tests/platform/PlayJournal.h"
 
 // Each step refreshes boxes and numbers islands walking only what can be awake, not every collision object: a
 // session where bodies sleep, wake, join, leave and change kind, and parked colliders are moved, must play out
@@ -22,39 +23,7 @@
 namespace vantrel {
 namespace {
 
-std::string Bits(const glm::vec3& v) {
-    char text[40];
-    uint32_t w[3];
-    static_assert(sizeof w == sizeof v);
-    std::memcpy(w, &v, sizeof w);
-    std::snprintf(text, sizeof text, "%08x %08x %08x", w[0], w[1], w[2]);
-    return text;
-}
-
-std::vector<std::string>* journal = nullptr;
-
-struct Listener : Component {
-    void OnTriggerEnter(Collider& other) override { journal->push_back(name() + " enters " + other.name()); }
-    void OnTriggerExit(Collider& other) override { journal->push_back(name() + " leaves " + other.name()); }
-    void OnCollisionEnter(const Collision& c) override {
-        journal->push_back(name() + " hits " + c.collider->name() + " " + Bits(c.relative_velocity));
-    }
-};
-
-struct Director : Behaviour {
-    std::vector<Rigidbody*> bodies;
-    std::vector<std::pair<int, std::function<void()>>> acts;
-    int step = 0;
-    void FixedUpdate() override {
-        ++step;
-        for (Rigidbody* rb : bodies)
-            if (rb->gameObject().activeInHierarchy())
-                journal->push_back(std::to_string(step) + " " + rb->name() + " " + Bits(rb->position()) + " " +
-                                   Bits(rb->velocity()) + (rb->IsSleeping() ? " asleep" : ""));
-        for (auto& [at, act] : acts)
-            if (at == step) act();
-    }
-};
+using namespace play_journal;
 
 Rigidbody& Crate(const char* name, glm::vec3 at) {
     GameObject& go = GameObject::Create(name);
@@ -120,14 +89,8 @@ std::vector<std::string> Play(bool short_walks) {
 TEST(ShortWalks, ASessionOfSleepWakeJoinAndLeavePlaysBitForBitAsWithFullWalks) {
     const std::vector<std::string> short_walks = Play(true);
     const std::vector<std::string> full = Play(false);
-    ASSERT_EQ(short_walks.size(), full.size());
-    for (size_t i = 0; i < full.size(); ++i) ASSERT_EQ(short_walks[i], full[i]) << "line " << i;
-
-    auto seen = [&](const std::string& text) {
-        for (const std::string& line : full)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    };
+    ExpectSameLines(short_walks, full);
+    auto seen = [&](const std::string& text) { return Seen(full, text); };
     // The session did what it is meant to: the stack slept and woke, the moved post and zone were felt.
     EXPECT_TRUE(seen("low") && seen("asleep"));
     EXPECT_TRUE(seen("rolled hits low") || seen("low hits rolled"));

@@ -18,49 +18,14 @@
 #include "platform/physics/TerrainCollider.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
+#include "tests/platform/PlayJournal.h"
 
 // The terrain's contact search skips triangles out of a shape's reach: shapes of every kind tumbling over a
 // bumpy field must play out bit for bit as when every triangle in their boxes is tested.
 namespace vantrel {
 namespace {
 
-std::string Bits(const void* data, size_t size) {
-    std::string text;
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    char hex[4];
-    for (size_t i = 0; i < size; ++i) {
-        std::snprintf(hex, sizeof hex, "%02x", bytes[i]);
-        text += hex;
-    }
-    return text;
-}
-std::string Bits(const glm::vec3& v) { return Bits(&v, sizeof v); }
-std::string Bits(const glm::quat& q) { return Bits(&q, sizeof q); }
-
-std::vector<std::string>* journal = nullptr;
-
-struct Listener : Component {
-    void OnTriggerEnter(Collider& other) override { journal->push_back(name() + " enters " + other.name()); }
-    void OnTriggerExit(Collider& other) override { journal->push_back(name() + " leaves " + other.name()); }
-    void OnCollisionEnter(const Collision& c) override {
-        std::string line = name() + " hits " + c.collider->name() + " " + Bits(c.relative_velocity);
-        for (int i = 0; i < c.contact_count; ++i)
-            line += " | " + Bits(c.contacts[size_t(i)].point) + " " + Bits(c.contacts[size_t(i)].normal);
-        journal->push_back(line);
-    }
-};
-
-// Where every body stands and how it moves, each step.
-struct Recorder : Behaviour {
-    std::vector<Rigidbody*> bodies;
-    int step = 0;
-    void FixedUpdate() override {
-        ++step;
-        for (Rigidbody* rb : bodies)
-            journal->push_back(std::to_string(step) + " " + rb->name() + " " + Bits(rb->position()) + " " +
-                               Bits(rb->rotation()) + " " + Bits(rb->velocity()));
-    }
-};
+using namespace play_journal;
 
 Rigidbody& Body(const char* name, glm::vec3 at, glm::vec3 spin) {
     GameObject& go = GameObject::Create(name);
@@ -127,7 +92,7 @@ std::vector<std::string> Play(bool filter, uint64_t& filtered) {
         touch.SetIsTrigger(true);
         touch.SetRadius(0.8f);
 
-        GameObject::Create("recorder").AddComponent<Recorder>().bodies = bodies;
+        GameObject::Create("recorder").AddComponent<Director>().bodies = bodies;
         world.RunSeconds(6);
     }
     TerrainCollider::SetContactFilter(true);
@@ -143,14 +108,11 @@ TEST(TerrainContactFilter, ShapesTumblingOverBumpsPlayBitForBitAsWithEveryTriang
     EXPECT_EQ(filtered_off, 0u);
     // Most triangles in the boxes are out of reach.
     EXPECT_GT(filtered_on, 5000u);
-    ASSERT_EQ(with_filter.size(), without.size());
-    for (size_t i = 0; i < without.size(); ++i) ASSERT_EQ(with_filter[i], without[i]) << "line " << i;
+    ExpectSameLines(with_filter, without);
     // Every shape reached the ground, and the sense felt it.
     for (const char* name : {"lying hits land", "standing hits land", "ball hits land", "box hits land",
                              "pair hits land", "feet enters land"}) {
-        bool seen = false;
-        for (const std::string& line : without) seen = seen || line.find(name) != std::string::npos;
-        EXPECT_TRUE(seen) << name;
+        EXPECT_TRUE(Seen(without, name)) << name;
     }
 }
 
