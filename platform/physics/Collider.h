@@ -66,6 +66,8 @@ private:
     // Owned by the physics world's bookkeeping while the collider is live.
     PhysicsWorld* world_ = nullptr;
     Rigidbody* rigidbody_ = nullptr;
+    // The next standalone collider riding on the same body (Rigidbody::first_rider_).
+    Collider* next_rider_ = nullptr;
     Transform* transform_ = nullptr;
     std::unique_ptr<btCollisionShape> shape_;
     // Its own collision object, used unless it is part of its rigidbody's compound shape.

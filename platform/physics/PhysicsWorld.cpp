@@ -251,6 +251,7 @@ PhysicsWorld::~PhysicsWorld() {
     auto forget = [](Collider& c) {
         c.world_ = nullptr;
         c.rigidbody_ = nullptr;
+        c.next_rider_ = nullptr;
         c.attached_ = false;
         c.in_compound_ = false;
         c.index_ = -1;
@@ -270,6 +271,7 @@ PhysicsWorld::~PhysicsWorld() {
             rb->compound_->removeChildShapeByIndex(rb->compound_->getNumChildShapes() - 1);
         rb->world_ = nullptr;
         rb->index_ = -1;
+        rb->first_rider_ = nullptr;
     }
 }
 
@@ -468,7 +470,8 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     rb.step_.move_position_pending = rb.step_.move_rotation_pending = rb.step_.moved = false;
     // Colliders already live on this object or below now ride on it.
     // Into a kept list: a pooled object switched on again (a fireball cast once more) takes no heap here.
-    rb.gameObject().GetComponentsInChildren(riders_);
+    riders_.clear();
+    LiveCollidersBelow(rb.gameObject());
     for (Collider* c : riders_)
         if (c->world_ == this && c->rigidbody_ != &rb && FindBody(*c) == &rb) {
             Detach(*c);
@@ -480,8 +483,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
 void PhysicsWorld::Remove(Rigidbody& rb) {
     rb.world_ = nullptr;
     scratch_.assign(rb.shape_colliders_.begin(), rb.shape_colliders_.end());
-    for (Collider* c : standalone_)
-        if (c->rigidbody_ == &rb) scratch_.push_back(c);
+    TakeStandaloneRiders(rb);
     for (Collider* c : scratch_) Detach(*c);
     Leave(*rb.body_, rb.inert_leaf_, rb.inert_moved_);
     std::erase(pull_, &rb);
@@ -494,6 +496,26 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
     // Its colliders stay: static now, or carried by a body further up.
     for (Collider* c : scratch_) Attach(*c, FindBody(*c));
     scratch_.clear();
+}
+
+void PhysicsWorld::LiveCollidersBelow(const GameObject& object) {
+    // In GetComponentsInChildren's order. A collider joins a world only once it is live and leaves it
+    // before it stops being live, so a component that is not live needs no type test: a pool's creature
+    // switched on has none live yet below its body.
+    if (!object.activeInHierarchy()) return;
+    for (const auto& component : object.components())
+        if (component->live())
+            if (auto* c = dynamic_cast<Collider*>(component.get())) riders_.push_back(c);
+    for (const auto& child : object.children()) LiveCollidersBelow(*child);
+}
+
+void PhysicsWorld::TakeStandaloneRiders(Rigidbody& rb) {
+    // From the body's own list rather than a walk of every standalone collider of the scene, most of them
+    // cold in memory; in the standalone list's order, as that walk would take them.
+    const size_t from = scratch_.size();
+    for (Collider* c = rb.first_rider_; c; c = c->next_rider_) scratch_.push_back(c);
+    std::sort(scratch_.begin() + std::ptrdiff_t(from), scratch_.end(),
+              [](const Collider* a, const Collider* b) { return a->index_ < b->index_; });
 }
 
 void PhysicsWorld::Readd(Rigidbody& rb) {
@@ -832,6 +854,10 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* rb) {
         bt_->world.addCollisionObject(&o, Group(c.layer_), int(MaskOf(c)));
     c.index_ = int(standalone_.size());
     standalone_.push_back(&c);
+    if (rb) {
+        c.next_rider_ = rb->first_rider_;
+        rb->first_rider_ = &c;
+    }
     // The scan and the woken list never hold more than all the standalone colliders.
     if (scan_.capacity() < standalone_.capacity()) {
         scan_.reserve(standalone_.capacity());
@@ -856,6 +882,12 @@ void PhysicsWorld::Detach(Collider& c) {
         Refresh(rb);
     } else {
         Unscan(c);
+        if (c.rigidbody_) {
+            Collider** link = &c.rigidbody_->first_rider_;
+            while (*link != &c) link = &(*link)->next_rider_;
+            *link = c.next_rider_;
+            c.next_rider_ = nullptr;
+        }
         Leave(*c.object_, c.inert_leaf_, c.inert_moved_);
         Collider* last = standalone_.back();
         standalone_[size_t(c.index_)] = last;

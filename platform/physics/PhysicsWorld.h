@@ -106,6 +106,9 @@ private:
     void Add(Rigidbody& rb);
     void Remove(Rigidbody& rb);
     void Readd(Rigidbody& rb);
+    // Into riders_ (left to the caller to clear): the live colliders on the active object and below it.
+    void LiveCollidersBelow(const GameObject& object);
+    void TakeStandaloneRiders(Rigidbody& rb);
     void AddToBullet(Rigidbody& rb);
     void UpdateMass(Rigidbody& rb);
 

@@ -138,6 +138,9 @@ private:
     glm::quat move_rotation_{1, 0, 0, 0};
     int index_ = -1;
     int id_ = -1;
+    // The standalone colliders (triggers, colliders on child objects) riding on this body, linked through
+    // Collider::next_rider_, newest first.
+    Collider* first_rider_ = nullptr;
 };
 
 }  // namespace vantrel

@@ -67,12 +67,13 @@ public:
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
 
+    // Whether this component is currently effectively enabled (receiving callbacks).
+    bool live() const { return live_; }
+
 protected:
     // Engine-side reactions to becoming effectively enabled or disabled, before OnEnable / after OnDisable.
     virtual void EngineEnable() {}
     virtual void EngineDisable() {}
-    // Whether this component is currently effectively enabled (receiving callbacks).
-    bool live() const { return live_; }
 
 private:
     friend class GameObject;

@@ -245,6 +245,52 @@ TEST(PhysicsTrigger, ChildTriggerOfAFallingBodyFindsTheGround) {
     EXPECT_EQ(P(ground).enters, 1);
 }
 
+TEST(PhysicsTrigger, ChildCollidersPassToTheNextBodyUpWhenTheirsGoesAndBack) {
+    World world;
+    GameObject& cart = Mover("cart", {0, 0, 0});
+    Rigidbody& cart_body = *cart.GetComponent<Rigidbody>();
+    GameObject& rider = Spawn("rider", {0, 2, 0});
+    rider.transform().SetParent(&cart.transform());
+    rider.AddComponent<Rigidbody>().SetIsKinematic(true);
+    std::vector<SphereCollider*> parts;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        GameObject& part = Spawn(name, {0, 2, 0});
+        part.transform().SetParent(parts.empty() ? &rider.transform() : &parts.back()->transform());
+        auto& sphere = part.AddComponent<SphereCollider>();
+        sphere.SetIsTrigger(true);
+        parts.push_back(&sphere);
+    }
+    world.RunFrames(2);
+    auto carriers = [&] {
+        std::vector<Rigidbody*> out;
+        for (SphereCollider* p : parts) out.push_back(p->attachedRigidbody());
+        return out;
+    };
+    Rigidbody* own = rider.GetComponent<Rigidbody>();
+    ASSERT_EQ(carriers(), std::vector<Rigidbody*>(4, own));
+    parts[1]->SetEnabled(false);
+    parts[3]->SetEnabled(false);
+    Destroy(own);
+    world.RunFrames(1);
+    const std::vector<Rigidbody*> on_cart{&cart_body, nullptr, &cart_body, nullptr};
+    EXPECT_EQ(carriers(), on_cart);
+    parts[1]->SetEnabled(true);
+    own = &rider.AddComponent<Rigidbody>();
+    own->SetIsKinematic(true);
+    world.RunFrames(1);
+    EXPECT_EQ(carriers(), (std::vector<Rigidbody*>{own, own, own, nullptr}));
+    Destroy(own);
+    world.RunFrames(1);
+    EXPECT_EQ(carriers(), (std::vector<Rigidbody*>{&cart_body, &cart_body, &cart_body, nullptr}));
+    // Still in the world where they now are: the cart's move takes them along.
+    parts[3]->SetEnabled(true);
+    cart.transform().SetPosition({10, 0, 0});
+    world.RunFrames(2);
+    std::vector<Collider*> found;
+    Physics::OverlapSphere({10, 2, 0}, 0.1f, found, Physics::AllLayers, QueryTriggers::Collide);
+    EXPECT_EQ(found.size(), 4u);
+}
+
 TEST(PhysicsTrigger, AddingABodyAtRunTimeKeepsWhatIsInside) {
     World world;
     GameObject& crate = TriggerBox("crate", {0, 0, 0}, {2, 2, 2});
