@@ -11,10 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <memory_resource>
 #include <set>
-#include <string>
-#include <string_view>
 #include <variant>
 
 #include <unistd.h>
@@ -73,11 +70,8 @@ struct Connection {
 // The store's memory and its file, kept by the host's Services.
 struct Store : Service {
     Values values;
-    // Keys set or deleted since the last save, and whether everything was deleted first. The set's nodes and
-    // names go back to a pool of their own when a save clears it, so the saves that come with every kill
-    // reuse them rather than the heap.
-    std::pmr::unsynchronized_pool_resource dirty_room;
-    std::pmr::set<std::pmr::string, std::less<>> dirty{&dirty_room};
+    // Keys set or deleted since the last save, and whether everything was deleted first.
+    std::set<std::string, std::less<>> dirty;
     bool cleared = false;
     std::string path;
     Connection connection;
@@ -332,7 +326,7 @@ void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
     sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
-int WriteKey(Connection& c, std::string_view key, const Value* value) {
+int WriteKey(Connection& c, const std::string& key, const Value* value) {
     if (!value) {
         BindText(c.remove.get(), 1, key);
         return Step(c.remove.get());
@@ -431,9 +425,8 @@ bool PlayerPrefs::Save() {
     int rc = Step(c.begin.get());
     if (rc == SQLITE_OK && s.cleared) rc = Step(c.remove_all.get());
     for (auto key = s.dirty.begin(); rc == SQLITE_OK && key != s.dirty.end(); ++key) {
-        const std::string_view name = *key;
-        auto it = s.values.find(name);
-        rc = WriteKey(c, name, it == s.values.end() ? nullptr : &it->second);
+        auto it = s.values.find(*key);
+        rc = WriteKey(c, *key, it == s.values.end() ? nullptr : &it->second);
     }
     if (rc == SQLITE_OK) rc = Step(c.commit.get());
     if (rc != SQLITE_OK) {
