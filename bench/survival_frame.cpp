@@ -31,7 +31,8 @@ namespace vantrel {
 namespace {
 
 // A 30 s round: climb while turning, then a level loop with a bite and a fireball at whatever comes near, a
-// glide down, bites and eating on the ground, and the debug panel's refill (three times a round).
+// glide down, bites and eating on the ground, and the debug panel's refill (every 4 s in the loop, once on
+// the ground).
 std::string RoundScript() {
     std::ostringstream s;
     // A fresh save opens with the tutorial: skipped on the first round, a tap on nothing after.
