@@ -66,6 +66,9 @@ Scene& Engine::ResetActiveScene(const std::string& name) {
 
 void Engine::SceneBuilt(Scene& scene) {
     scheduler_->Reserve();
+    for (TrackedList<Behaviour>* list : {&live_, &fixed_live_, &update_live_, &late_live_})
+        list->Reserve(RoomLive);
+    start_queue_.reserve(start_queue_.size() + RoomLive);
     // Every behaviour the scene holds, active or not, gets its room for routine ids and its own room now
     // rather than at its first use in play.
     std::vector<Behaviour*> behaviours;
