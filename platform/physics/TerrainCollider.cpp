@@ -108,14 +108,22 @@ bool WithinReach(const btVector3& from, const btVector3& to, const btVector3* v,
 class SweepFilter : public btTriangleCallback {
 public:
     explicit SweepFilter(btTriangleConvexcastCallback& cast) : cast_(cast) {
-        // The cast shape's reach around its origin, whatever way it turns on the way.
-        btVector3 centre;
-        btScalar radius;
-        cast.m_convexShape->getBoundingSphere(centre, radius);
+        // The cast shape's reach around its origin, whatever way it turns on the way: a sphere's is its radius
+        // (all of it margin); any other shape lies in the sphere around its box, which for a sphere would be
+        // its radius times the square root of three.
+        btScalar extent;
+        if (cast.m_convexShape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            const auto* sphere = static_cast<const btSphereShape*>(cast.m_convexShape);
+            extent = btMax(sphere->getRadius(), sphere->getMargin());
+        } else {
+            btVector3 centre;
+            btScalar radius;
+            cast.m_convexShape->getBoundingSphere(centre, radius);
+            extent = centre.length() + radius;
+        }
         // Far more than the search's own tolerances and the rounding of a large world.
         constexpr btScalar Slack = 0.1f;
-        reach_ = centre.length() + radius + cast.m_triangleCollisionMargin + btFabs(cast.m_allowedPenetration) +
-                 Slack;
+        reach_ = extent + cast.m_triangleCollisionMargin + btFabs(cast.m_allowedPenetration) + Slack;
         const btTransform to_local = cast.m_triangleToWorld.inverse();
         from_ = to_local * cast.m_convexShapeFrom.getOrigin();
         to_ = to_local * cast.m_convexShapeTo.getOrigin();
