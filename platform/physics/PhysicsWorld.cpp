@@ -70,9 +70,31 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
-bool BeforeInWorld(const btCollisionObject* a, const btCollisionObject* b) {
-    return a->getWorldArrayIndex() < b->getWorldArrayIndex();
-}
+// Into the order of the world's array, where each object has a place of its own, so any sort gives this one
+// order. The places are read once each and sorted as plain numbers, with where each object stood beside them.
+class WorldOrder {
+public:
+    WorldOrder() {
+        // Room for a busy scene's moving bodies before the first step.
+        keys_.reserve(256);
+        objects_.reserve(256);
+    }
+    void Sort(btAlignedObjectArray<btCollisionObject*>& objects) {
+        const int count = objects.size();
+        keys_.resize(0);
+        objects_.resize(0);
+        for (int i = 0; i < count; ++i) {
+            keys_.push_back(uint64_t(uint32_t(objects[i]->getWorldArrayIndex())) << 32 | uint32_t(i));
+            objects_.push_back(objects[i]);
+        }
+        std::sort(keys_.begin(), keys_.end());
+        for (int i = 0; i < count; ++i) objects[i] = objects_[size_t(uint32_t(keys_[size_t(i)]))];
+    }
+
+private:
+    std::vector<uint64_t> keys_;
+    std::vector<btCollisionObject*> objects_;
+};
 
 // Bullet's island bookkeeping walks every collision object twice a step, to number the bodies the solver
 // moves and to mark all others as in no island. Ours are all rigid bodies, and the others keep their marks
@@ -104,7 +126,7 @@ public:
             body->setHitFraction(btScalar(1));
             if (!body->isStaticOrKinematicObject()) moving_.push_back(body);
         }
-        moving_.quickSort(BeforeInWorld);
+        order_.Sort(moving_);
         for (int i = 0; i < moving_.size(); ++i) moving_[i]->setIslandTag(i);
         initUnionFind(moving_.size());
         findUnions(dispatcher, world);
@@ -132,6 +154,7 @@ public:
 private:
     const btAlignedObjectArray<btRigidBody*>& bodies_;
     btAlignedObjectArray<btCollisionObject*> moving_;
+    WorldOrder order_;
     bool full_ = true;
     bool short_ = true;
 };
@@ -175,7 +198,7 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
             if (m_nonStaticRigidBodies[i]->isActive()) order.push_back(m_nonStaticRigidBodies[i]);
         for (int i = 0; i < awake.size(); ++i)
             if (awake[i]->isActive()) order.push_back(awake[i]);
-        order.quickSort(BeforeInWorld);
+        sorter.Sort(order);
         for (int i = 0; i < order.size(); ++i) updateSingleAabb(order[i]);
         awake_known = false;
     }
@@ -208,6 +231,7 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
     bool awake_known = false;
     bool short_walks = true;
     btAlignedObjectArray<btCollisionObject*> order;
+    WorldOrder sorter;
 };
 
 }  // namespace
