@@ -85,16 +85,29 @@ bool WithinReach(const btVector3& from, const btVector3& to, const btVector3* v,
     const btVector3 b = v[1] - v[0], c = v[2] - v[0], p = from - v[0], q = to - v[0];
     const btVector3 a(0, 0, 0);
     const btVector3 normal = b.cross(c);
-    if (!(normal.length2() > btScalar(1e-12))) return true;
-    btScalar d2 = btMin((p - NearestOnTriangle(p, a, b, c)).length2(), (q - NearestOnTriangle(q, a, b, c)).length2());
-    // A segment that crosses the triangle's plane may cross the triangle itself.
+    const btScalar n2 = normal.length2();
+    if (!(n2 > btScalar(1e-12))) return true;
     const btScalar sp = p.dot(normal), sq = q.dot(normal);
+    // Both ends to one side of the triangle's plane and farther from it than the reach, by more than any
+    // rounding of the measures below: no part of the segment comes within reach of the plane, nor of the
+    // triangle in it. Most triangles a shape's box takes in are cleared by this alone.
+    if ((sp > 0 && sq > 0) || (sp < 0 && sq < 0)) {
+        const btScalar s = btMin(btFabs(sp), btFabs(sq));
+        if (s * s > reach2 * n2 * btScalar(1.001)) return false;
+    }
+    // The nearer end is the lower one of a shape standing on the ground: one within reach settles it, as the
+    // nearest of the measures below is no farther.
+    const btScalar dq = (q - NearestOnTriangle(q, a, b, c)).length2();
+    if (dq <= reach2) return true;
+    // A point (a sphere's centre) has no more to measure: its crossing of the plane is itself.
+    if (from == to) return false;
+    btScalar d2 = btMin((p - NearestOnTriangle(p, a, b, c)).length2(), dq);
+    // A segment that crosses the triangle's plane may cross the triangle itself.
     if ((sp <= 0 && sq >= 0) || (sp >= 0 && sq <= 0)) {
         const btVector3 x = sp == sq ? p : p + (q - p) * (sp / (sp - sq));
         d2 = btMin(d2, (x - NearestOnTriangle(x, a, b, c)).length2());
     }
     if (d2 <= reach2) return true;
-    if (from == to) return false;
     d2 = btMin(d2, SegmentDistance2(p, q, a, b));
     d2 = btMin(d2, SegmentDistance2(p, q, b, c));
     d2 = btMin(d2, SegmentDistance2(p, q, c, a));
