@@ -10,6 +10,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/base/Log.h"
@@ -234,12 +235,70 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
     WorldOrder sorter;
 };
 
+// Bullet's broadphase, walking its trees here for rays and sweeps rather than in the library: the moving set's
+// tree, then the resting set's, depth first and a node's second child first, each node tried by Bullet's own
+// ray-box test, so every ray meets the same objects in the same order. The walk tries a node's children
+// before it stacks them, and a bare ray (no cast shape's box around it) skips subtracting a box of zeros,
+// which leaves every bound as it is.
+class Broadphase : public btDbvtBroadphase {
+public:
+    Broadphase() { stack_.reserve(256); }
+
+    void rayTest(const btVector3& from, const btVector3&, btBroadphaseRayCallback& callback,
+                 const btVector3& aabb_min, const btVector3& aabb_max) override {
+        const btVector3 zero(0, 0, 0);
+        if (aabb_min == zero && aabb_max == zero) {
+            for (btDbvt& set : m_sets) Walk<false>(set.m_root, from, callback, aabb_min, aabb_max);
+        } else {
+            for (btDbvt& set : m_sets) Walk<true>(set.m_root, from, callback, aabb_min, aabb_max);
+        }
+    }
+
+private:
+    template <bool Box>
+    static bool Crosses(const btDbvtNode* node, const btVector3& from, const btBroadphaseRayCallback& callback,
+                        const btVector3& aabb_min, const btVector3& aabb_max) {
+        btVector3 bounds[2];
+        if constexpr (Box) {
+            bounds[0] = node->volume.Mins() - aabb_max;
+            bounds[1] = node->volume.Maxs() - aabb_min;
+        } else {
+            bounds[0] = node->volume.Mins();
+            bounds[1] = node->volume.Maxs();
+        }
+        btScalar tmin = 1;
+        return btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, tmin, 0,
+                          callback.m_lambda_max);
+    }
+
+    template <bool Box>
+    void Walk(const btDbvtNode* root, const btVector3& from, btBroadphaseRayCallback& callback,
+              const btVector3& aabb_min, const btVector3& aabb_max) {
+        if (!root || !Crosses<Box>(root, from, callback, aabb_min, aabb_max)) return;
+        stack_.clear();
+        stack_.push_back(root);
+        while (!stack_.empty()) {
+            const btDbvtNode* node = stack_.back();
+            stack_.pop_back();
+            if (node->isleaf()) {
+                callback.process(static_cast<btBroadphaseProxy*>(node->data));
+                continue;
+            }
+            // Stacked first, taken last.
+            for (const btDbvtNode* child : node->childs)
+                if (Crosses<Box>(child, from, callback, aabb_min, aabb_max)) stack_.push_back(child);
+        }
+    }
+
+    std::vector<const btDbvtNode*> stack_;
+};
+
 }  // namespace
 
 struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration config;
     PairMemoDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    Broadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
