@@ -118,7 +118,7 @@ bool WithinReach(const btVector3& from, const btVector3& to, const btVector3* v,
 // around the whole sweep, each test a full time-of-impact search. This passes on only the triangles the
 // sweep can reach: those whose plane the moving shape comes near and whose box it passes through. A
 // triangle it cannot reach reports no hit, so the hits, their order and the nearest one stay Bullet's.
-class SweepFilter : public btTriangleCallback {
+class SweepFilter final : public btTriangleCallback {
 public:
     explicit SweepFilter(btTriangleConvexcastCallback& cast) : cast_(cast) {
         // The cast shape's reach around its origin, whatever way it turns on the way: a sphere's is its radius
@@ -207,7 +207,7 @@ template struct Expose<ResultSide, &btConvexTriangleCallback::m_resultOut>;
 // bumpy slope most triangles in the box pass that test though the shape is nowhere near them. This passes
 // on only the triangles within reach of the shape's core: a triangle farther than the margins and the
 // contact threshold gives no contact point, so the points, their order and the manifold stay Bullet's.
-class ContactFilter : public btTriangleCallback {
+class ContactFilter final : public btTriangleCallback {
 public:
     ContactFilter(btConvexTriangleCallback& contact, btScalar triangle_margin) : contact_(contact) {
         const btCollisionObjectWrapper* convex = contact.*MemberOf(ConvexSide{});
@@ -287,24 +287,90 @@ public:
             if (contact_filter) {
                 ContactFilter filter(*static_cast<btConvexTriangleCallback*>(callback), getMargin());
                 if (filter.usable()) {
-                    btHeightfieldTerrainShape::processAllTriangles(&filter, lo, hi);
+                    Triangles(filter, lo, hi);
                     return;
                 }
             }
+            // Off: every triangle goes to the search as Bullet alone hands them over.
             btHeightfieldTerrainShape::processAllTriangles(callback, lo, hi);
             return;
         }
         if (auto* cast = dynamic_cast<btTriangleConvexcastCallback*>(callback)) {
             SweepFilter filter(*cast);
             if (filter.usable()) {
-                btHeightfieldTerrainShape::processAllTriangles(&filter, lo, hi);
+                Triangles(filter, lo, hi);
                 return;
             }
         }
-        btHeightfieldTerrainShape::processAllTriangles(callback, lo, hi);
+        Triangles(*callback, lo, hi);
     }
 
 private:
+    // Bullet's triangles in the box, in its order, with its corners to the last bit and its part and index
+    // numbers, each tried against the box's vertical range as Bullet tries it; read straight from the
+    // samples, and handed to a filter without a virtual call. Only the grid this collider makes (float
+    // samples, Y up, every quad split the one way) is walked here; any other goes to Bullet's own walk.
+    template <class Callback>
+    void Triangles(Callback& callback, const btVector3& aabb_min, const btVector3& aabb_max) const {
+        if (m_heightDataType != PHY_FLOAT || m_upAxis != 1 || m_flipQuadEdges || m_useDiamondSubdivision ||
+            m_useZigzagSubdivision || m_flipTriangleWinding) {
+            btHeightfieldTerrainShape::processAllTriangles(&callback, aabb_min, aabb_max);
+            return;
+        }
+        // As Bullet reckons the range of grid points: the box in unscaled grid units, clamped to the grid,
+        // rounded to the nearest point (in double, as its literals make it) and widened by one each way.
+        const btVector3 to_grid(1.f / m_localScaling[0], 1.f / m_localScaling[1], 1.f / m_localScaling[2]);
+        btVector3 local_min = aabb_min * to_grid, local_max = aabb_max * to_grid;
+        local_min += m_localOrigin;
+        local_max += m_localOrigin;
+        const auto quantized = [this](btVector3 point, int axis) {
+            point.setMax(m_localAabbMin);
+            point.setMin(m_localAabbMax);
+            const btScalar x = point[axis];
+            return x < 0.0 ? int(x - 0.5) : int(x + 0.5);
+        };
+        const int start_x = std::max(0, quantized(local_min, 0) - 1);
+        const int end_x = std::min(m_heightStickWidth - 1, quantized(local_max, 0) + 1);
+        const int start_j = std::max(0, quantized(local_min, 2) - 1);
+        const int end_j = std::min(m_heightStickLength - 1, quantized(local_max, 2) + 1);
+        const Range up(aabb_min[1], aabb_max[1]);
+        const btScalar left = -m_width / btScalar(2.0), back = -m_length / btScalar(2.0);
+        const btScalar origin_y = m_localOrigin.getY();
+        const float* heights = m_heightfieldDataFloat;
+        const int stride = m_heightStickWidth;
+        const auto vertex = [&](int x, int j, btVector3& v) {
+            v.setValue(left + x, heights[j * stride + x] - origin_y, back + j);
+            v *= m_localScaling;
+        };
+        for (int j = start_j; j < end_j; j++) {
+            for (int x = start_x; x < end_x; x++) {
+                btVector3 vertices[3];
+                vertex(x, j, vertices[0]);
+                vertex(x, j + 1, vertices[1]);
+                vertex(x + 1, j, vertices[2]);
+                Range range = Spread(vertices[0][1], vertices[1][1], vertices[2][1]);
+                if (range.overlaps(up)) callback.processTriangle(vertices, 2 * x, j);
+                vertices[0] = vertices[2];
+                vertex(x + 1, j + 1, vertices[2]);
+                range.min = btMin(range.min, vertices[2][1]);
+                range.max = btMax(range.max, vertices[2][1]);
+                if (range.overlaps(up)) callback.processTriangle(vertices, 2 * x + 1, j);
+            }
+        }
+    }
+
+    // The lowest and highest of three, compared as Bullet compares them.
+    static Range Spread(btScalar a, btScalar b, btScalar c) {
+        if (a > b) {
+            if (b > c) return Range(c, a);
+            if (a > c) return Range(b, a);
+            return Range(b, c);
+        }
+        if (a > c) return Range(c, b);
+        if (b > c) return Range(a, b);
+        return Range(a, c);
+    }
+
     std::shared_ptr<const std::vector<float>> samples_;
 };
 
