@@ -603,6 +603,9 @@ TEST(FastPaths, ASphereCastOverTerrainHitsExactlyWhatBulletAloneHits) {
     cases.push_back({"grazing over the highest peak", peak + glm::vec3(-12, 1.2f, 0.3f), {1, 0, 0}, 1.5f, 24});
     cases.push_back({"brushing past the highest peak", peak + glm::vec3(0.2f, 0.1f, -12), {0, 0, 1}, 1.2f, 24});
     cases.push_back({"falling beside the peak", peak + glm::vec3(1.1f, 10, 0.4f), {0, -1, 0}, 1.3f, 20});
+    // A wide sphere whose centre passes nine tenths of its radius over the peak: only the whole radius
+    // reaches the triangles there.
+    cases.push_back({"a wide sphere skimming the peak", peak + glm::vec3(-12, 1.8f, 0.05f), {1, 0, 0}, 2, 24});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const glm::vec3 dir = glm::normalize(c.direction);
@@ -668,7 +671,7 @@ TEST(FastPaths, RaysAndSweepsMeetTheBroadphasesObjectsInBulletsOrder) {
         {"a sphere swept across", {-45, 2, -45}, {45, -1, 40}, {1, 1, 1}},
         {"a short ray inside the crowd", {1, 0, 1}, {1.5f, 0.2f, 0.8f}, {0, 0, 0}},
     };
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 120; ++i) {
         const float r = i % 2 ? size(random) * 0.3f : 0;
         cases.push_back({"random", {along(random), along(random), along(random)},
                          {along(random), along(random), along(random)}, {r, r, r}});
@@ -682,7 +685,7 @@ TEST(FastPaths, RaysAndSweepsMeetTheBroadphasesObjectsInBulletsOrder) {
         EXPECT_EQ(ours.met, bullets.met);
         met += bullets.met.size();
     }
-    EXPECT_GT(met, 200u);
+    EXPECT_GT(met, 200u) << "the rays meet enough of the scenery to tell two orders apart";
 }
 
 }  // namespace

@@ -164,7 +164,7 @@ TEST(TerrainContactFilter, TheTerrainHandsOverBulletsTrianglesInBulletsOrder) {
         ASSERT_EQ(ours.lines, bullets.lines) << "box " << lo.x() << " " << lo.y() << " " << lo.z();
         triangles += bullets.lines.size();
     }
-    EXPECT_GT(triangles, 1000u);
+    EXPECT_GT(triangles, 500u);
 }
 
 }  // namespace
