@@ -134,8 +134,9 @@ public:
             cast.m_convexShape->getBoundingSphere(centre, radius);
             extent = centre.length() + radius;
         }
-        // Far more than the search's own tolerances and the rounding of a large world.
-        constexpr btScalar Slack = 0.1f;
+        // The time-of-impact search reports a hit once the shapes are within a millimetre; this is twenty
+        // times that, and far more than the rounding of a terrain's local measures.
+        constexpr btScalar Slack = 0.02f;
         reach_ = extent + cast.m_triangleCollisionMargin + btFabs(cast.m_allowedPenetration) + Slack;
         const btTransform to_local = cast.m_triangleToWorld.inverse();
         from_ = to_local * cast.m_convexShapeFrom.getOrigin();
@@ -215,8 +216,9 @@ public:
         const btManifoldResult* result = contact.*MemberOf(ResultSide{});
         if (!convex || !terrain || !result || !contact.m_manifoldPtr || !convex->getCollisionShape()->isConvex())
             return;
-        // Far more than the searches' tolerances and the rounding of a large world.
-        constexpr btScalar Slack = 0.05f;
+        // The closest-point searches measure a distance no shorter than the true one but for rounding (a few
+        // micrometres at a terrain's size); a centimetre is far more than that.
+        constexpr btScalar Slack = 0.01f;
         const btScalar threshold =
             contact.m_manifoldPtr->getContactBreakingThreshold() + result->m_closestPointDistanceThreshold;
         const btTransform local = terrain->getWorldTransform().inverse() * convex->getWorldTransform();
