@@ -998,8 +998,11 @@ void PhysicsWorld::RebuildCompound(Rigidbody& rb, bool rebuild_shapes) {
 }
 
 void PhysicsWorld::Place(Collider& c) {
-    const glm::quat r = c.transform_->rotation();
-    const btTransform pose = ToBt(c.transform_->position() + r * c.offset_, r);
+    Place(c, c.transform_->position(), c.transform_->rotation());
+}
+
+void PhysicsWorld::Place(Collider& c, const glm::vec3& position, const glm::quat& rotation) {
+    const btTransform pose = ToBt(position + rotation * c.offset_, rotation);
     c.object_->setWorldTransform(pose);
     c.object_->setInterpolationWorldTransform(pose);
 }
@@ -1128,9 +1131,13 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
         }
         ++i;
         c.synced_version_ = version;
-        if (c.transform_->lossyScale() != c.shape_scale_) RebuildShape(c);
-        if (!CheckPose(c.transform_->position(), c.transform_->rotation(), c)) continue;
-        Place(c);
+        // The pose read in one look at the hierarchy, as the bodies' above.
+        glm::vec3 position, scale;
+        glm::quat rotation;
+        c.transform_->GetWorldPose(position, rotation, scale);
+        if (scale != c.shape_scale_) RebuildShape(c);
+        if (!CheckPose(position, rotation, c)) continue;
+        Place(c, position, rotation);
         if (c.inert_leaf_) {
             MarkMoved(c.inert_leaf_, c.inert_moved_);
         } else {
