@@ -32,13 +32,13 @@ constexpr float Pi = 3.14159265358979f;
 constexpr int NpcLayer = 10;
 constexpr int GroundLayer = 12;
 
-// U(a, b) from the game's one generator, half-open as the workload states it.
-float Uniform(float a, float b) {
+// U(a, b) from the game's one generator, half-open as the workload states it. Inline: every NPC draws once a step.
+[[gnu::always_inline]] inline float Uniform(float a, float b) {
     const float u = float(Random::Generator()() >> 8) * 0x1p-24f;
     const float v = a + (b - a) * u;
     return v < b ? v : std::nextafter(b, a);
 }
-float RandF() { return Uniform(0, 1); }
+[[gnu::always_inline]] inline float RandF() { return Uniform(0, 1); }
 
 // The rotation about +Y by yaw; its forward axis is (sin yaw, 0, cos yaw).
 glm::quat Heading(float yaw) { return glm::quat(std::cos(yaw * 0.5f), 0, std::sin(yaw * 0.5f), 0); }
