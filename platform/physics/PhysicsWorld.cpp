@@ -60,7 +60,11 @@ struct PoseLanes {
         const char* bytes = reinterpret_cast<const char*>(&pose);
         std::memcpy(&a, bytes, sizeof a);
         std::memcpy(&b, bytes + sizeof a, sizeof b);
+#if defined(__SSE2__)
+        c = Lanes4(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + sizeof a + sizeof b))));
+#else
         std::memcpy(&c, bytes + sizeof a + sizeof b, 2 * sizeof(float));
+#endif
     }
     bool PlaceDiffers(const PoseLanes& o) const { return (LaneBits(a != o.a) | (LaneBits(b != o.b) & 7u)) != 0; }
     bool ScaleDiffers(const PoseLanes& o) const { return ((LaneBits(b != o.b) & 8u) | LaneBits(c != o.c)) != 0; }
