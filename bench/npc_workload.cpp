@@ -55,7 +55,7 @@ glm::quat FromLanes(Floats4 v) {
     std::memcpy(&q, &v, sizeof v);
     return q;
 }
-glm::quat Slerp(const glm::quat& from, const glm::quat& to, float a) {
+[[gnu::always_inline]] inline glm::quat Slerp(const glm::quat& from, const glm::quat& to, float a) {
     const Floats4 x = Lanes(from);
     Floats4 z = Lanes(to);
     float cos_theta = glm::dot(from, to);
