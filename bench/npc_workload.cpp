@@ -183,26 +183,27 @@ public:
         }
     }
 
+    // What every step reads comes first, on as few cache lines as it can.
+    Ref<Transform> player;
+    glm::quat target_rot{1, 0, 0, 0};
+    NpcState state = NpcState::Idle;
+    float speed = 0;
+    float anim_rnd = 0;
     float rotation_speed = 5;
-    float walk_speed = 2;
     float dash_speed = 6;
+    float distance_agressive = 100;
+    bool agressive = false;
+    bool anim_attack_range = false;
+    bool anim_idle = false;
+    bool anim_agrro = false;
+
+    float walk_speed = 2;
     float mobility = 0.6f;
     float min_state_time = 1;
     float max_state_time = 3;
-    float distance_agressive = 100;
     float attack_range = 2;
     float calm_down_distance = 40;
     float range_period = 0.6f;
-
-    bool agressive = false;
-    NpcState state = NpcState::Idle;
-    float speed = 0;
-    glm::quat target_rot{1, 0, 0, 0};
-    bool anim_idle = false;
-    bool anim_agrro = false;
-    bool anim_attack_range = false;
-    float anim_rnd = 0;
-    Ref<Transform> player;
     Tally* tally = nullptr;
 
 private:
