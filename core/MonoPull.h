@@ -1,6 +1,7 @@
 #pragma once
 // The game scene's pool of reusable objects, keyed by name: objects are handed out active and taken back
 // inactive, and grow from their key's template on demand; the pool never destroys them.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <string_view>
@@ -61,6 +62,18 @@ public:
     std::vector<std::string> Keys() const;
     // What the pool owns for the key, free and handed out, in its order; empty for an unknown key.
     const std::vector<PullNode>& Objects(std::string_view key) const;
+    // Calls fn(key, node) for each object the pool owns under each distinct key of `keys` (strings or views),
+    // keys in the order they first appear, each key's objects in the pool's order.
+    template <class Keys, class Fn>
+    void ForEachOwned(const Keys& keys, Fn&& fn) const {
+        std::vector<std::string_view> seen;
+        for (const auto& key : keys) {
+            const std::string_view name = key;
+            if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+            seen.push_back(name);
+            for (const PullNode& node : Objects(name)) fn(name, node);
+        }
+    }
 
 private:
     using NodeList = std::vector<PullNode>;

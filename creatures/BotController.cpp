@@ -77,22 +77,19 @@ void BotController::PrepareNodes() {
     spare_nodes.clear();
     if (!pull) return;
     std::vector<std::string_view> keys;
-    for (const BotSet& set : setOfBot)
-        for (const std::string& key : set.keys)
-            if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
-    for (std::string_view key : keys)
-        for (const MonoPull::PullNode& pooled : pull->Objects(key)) {
-            GameObject* obj = pooled.obj.get();
-            NPCBehaviour* npc = obj ? obj->GetComponent<NPCBehaviour>() : nullptr;
-            if (!npc) continue;
-            auto node = std::make_unique<NPCNode>();
-            node->obj = obj;
-            node->pull_key = std::string(key);
-            node->npc = npc;
-            Wire(*node);
-            npc->WireAnimationEvents();
-            spare_nodes.push_back(std::move(node));
-        }
+    for (const BotSet& set : setOfBot) keys.insert(keys.end(), set.keys.begin(), set.keys.end());
+    pull->ForEachOwned(keys, [this](std::string_view key, const MonoPull::PullNode& pooled) {
+        GameObject* obj = pooled.obj.get();
+        NPCBehaviour* npc = obj ? obj->GetComponent<NPCBehaviour>() : nullptr;
+        if (!npc) return;
+        auto node = std::make_unique<NPCNode>();
+        node->obj = obj;
+        node->pull_key = std::string(key);
+        node->npc = npc;
+        Wire(*node);
+        npc->WireAnimationEvents();
+        spare_nodes.push_back(std::move(node));
+    });
     all_inited_npc.reserve(spare_nodes.size());
     objects_spawned.reserve(size_t(std::max(0, max_objects)) + 2);
 }

@@ -31,21 +31,15 @@ void SpawnZone::Start() {
     objects_spawned.clear();
     pull = MonoPull::Instance;
     if (!pull) return;
-    std::vector<std::string_view> keys;
-    for (const std::string& key : allowed_objects_keys)
-        if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
-    for (std::string_view key : keys)
-        for (const MonoPull::PullNode& pooled : pull->Objects(key)) {
-            NPCBehaviour* npc = pooled.obj ? pooled.obj->GetComponent<NPCBehaviour>() : nullptr;
-            Ref<GameObject> object = pooled.obj;
-            if (!npc || std::find_if(wired.begin(), wired.end(), [&](const Wiring& w) {
-                            return w.obj == object;
-                        }) != wired.end())
-                continue;
-            wired.push_back({object, false});
-            Wire(*npc, object);
-            npc->WireAnimationEvents();
-        }
+    pull->ForEachOwned(allowed_objects_keys, [this](std::string_view, const MonoPull::PullNode& pooled) {
+        NPCBehaviour* npc = pooled.obj ? pooled.obj->GetComponent<NPCBehaviour>() : nullptr;
+        const Ref<GameObject>& object = pooled.obj;
+        if (!npc || std::any_of(wired.begin(), wired.end(), [&](const Wiring& w) { return w.obj == object; }))
+            return;
+        wired.push_back({object, false});
+        Wire(*npc, object);
+        npc->WireAnimationEvents();
+    });
 }
 
 bool SpawnZone::Placed(const Ref<GameObject>& object) const {

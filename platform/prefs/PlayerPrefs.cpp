@@ -13,10 +13,12 @@
 #include <memory>
 #include <set>
 #include <variant>
+#include <vector>
 
 #include <unistd.h>
 
 #include "platform/base/Log.h"
+#include "platform/prefs/SqliteBlocks.h"
 #include "platform/system/Services.h"
 
 namespace vantrel {
@@ -67,11 +69,16 @@ struct Connection {
     Stmt commit;
 };
 
+using KeySet = std::set<std::string, std::less<>>;
+
 // The store's memory and its file, kept by the host's Services.
 struct Store : Service {
     Values values;
     // Keys set or deleted since the last save, and whether everything was deleted first.
-    std::set<std::string, std::less<>> dirty;
+    KeySet dirty;
+    // The nodes of keys already saved, with their names' room, for the next keys set: the saves that come
+    // with every kill then mark their keys without the heap.
+    std::vector<KeySet::node_type> spare_keys;
     bool cleared = false;
     std::string path;
     Connection connection;
@@ -345,6 +352,23 @@ int WriteKey(Connection& c, const std::string& key, const Value* value) {
     return Step(stmt);
 }
 
+void MarkDirty(Store& s, std::string_view key) {
+    auto at = s.dirty.lower_bound(key);
+    if (at != s.dirty.end() && *at == key) return;
+    if (s.spare_keys.empty()) {
+        s.dirty.emplace_hint(at, key);
+        return;
+    }
+    KeySet::node_type node = std::move(s.spare_keys.back());
+    s.spare_keys.pop_back();
+    node.value().assign(key);
+    s.dirty.insert(at, std::move(node));
+}
+
+void ClearDirty(Store& s) {
+    while (!s.dirty.empty()) s.spare_keys.push_back(s.dirty.extract(s.dirty.begin()));
+}
+
 void Set(std::string_view key, Value value) {
     Store& s = State();
     auto it = s.values.find(key);
@@ -355,7 +379,7 @@ void Set(std::string_view key, Value value) {
     } else {
         return;
     }
-    s.dirty.emplace(key);
+    MarkDirty(s, key);
 }
 
 }  // namespace
@@ -391,13 +415,13 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     auto it = s.values.find(key);
     if (it == s.values.end()) return;
     s.values.erase(it);
-    s.dirty.emplace(key);
+    MarkDirty(s, key);
 }
 
 void PlayerPrefs::DeleteAll() {
     Store& s = State();
     s.values.clear();
-    s.dirty.clear();
+    ClearDirty(s);
     s.cleared = true;
 }
 
@@ -436,7 +460,7 @@ bool PlayerPrefs::Save() {
         s.unsaved = true;
         return false;
     }
-    s.dirty.clear();
+    ClearDirty(s);
     s.cleared = false;
     s.unsaved = false;
     return true;
@@ -449,6 +473,8 @@ static bool OpenStore(const std::string& path) {
         Log::Error(Str("PlayerPrefs: no folder for the saved game is known", in_memory));
         return false;
     }
+    // Before this process's first connection: SQLite takes its allocator only before it starts.
+    SqliteBlocks::Install();
     std::error_code ec;
     fs::path folder = fs::path(path).parent_path();
     if (!folder.empty() && !fs::is_directory(folder, ec) && !fs::create_directories(folder, ec) && ec) {
@@ -511,7 +537,7 @@ void PlayerPrefs::Close() {
     if (s.connection.db) Save();
     s.connection = {};
     s.values.clear();
-    s.dirty.clear();
+    ClearDirty(s);
     s.cleared = false;
     s.path.clear();
     s.unsaved = false;

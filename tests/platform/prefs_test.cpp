@@ -20,6 +20,8 @@
 
 #include "platform/base/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/SqliteBlocks.h"
+#include "tests/platform/AllocationCounter.h"
 #include "tests/platform/AsNobody.h"
 
 namespace vantrel {
@@ -241,6 +243,28 @@ TEST_F(PlayerPrefsFile, OnlySavedChangesReachTheFile) {
     PlayerPrefs::SetInt("f", 6);
     PlayerPrefs::Close();
     EXPECT_EQ(on_disk(), "e,f");
+}
+
+// A kill saves the gold: once the store has saved its keys before, marking and writing them again takes nothing
+// from the heap, neither in the store nor inside SQLite (whose blocks the counter sees under the sanitizer).
+TEST_F(PlayerPrefsFile, ASteadySaveOfTheSameKeysTakesNoHeap) {
+    // SQLite takes its allocator only before it starts; a run of every test in one process may start it first.
+    if (!SqliteBlocks::Install()) GTEST_SKIP() << "SQLite was started before the store in this process";
+    ASSERT_TRUE(PlayerPrefs::Open(path));
+    // Longer than a string keeps in place, so its node's room for the name counts too.
+    const char* const keys[] = {"GoldCurrent", "GoldTotal", "KillsOfTheLongestNamedKind"};
+    size_t allocations = 0;
+    for (int round = 0; round < 6; ++round) {
+        AllocationCounter counter;
+        for (int k = 0; k < 3; ++k) PlayerPrefs::SetInt(keys[k], round * 10 + k);
+        ASSERT_TRUE(PlayerPrefs::Save());
+        // The first saves meet each size of block for the first time.
+        if (round >= 2) allocations += counter.count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    RawDb raw(path);
+    EXPECT_EQ(raw.Text("SELECT group_concat(key || '=' || int_value, ',') FROM (SELECT * FROM prefs ORDER BY key)"),
+              "GoldCurrent=50,GoldTotal=51,KillsOfTheLongestNamedKind=52");
 }
 
 TEST_F(PlayerPrefsFile, FailedSaveIsReportedAndRetriedByTheNextSave) {
