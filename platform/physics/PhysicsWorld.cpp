@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include <glm/common.hpp>
 
@@ -49,6 +51,28 @@ btDbvtVolume BoxOf(const btCollisionObject& o) {
     o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
     return btDbvtVolume::FromMM(lo, hi);
 }
+
+// A pose's ten floats as three vectors: position and rotation.x, rotation.yzw and scale.x, scale.yz. The
+// checks mean what the scalar ones do (AllFinite, and glm's != on each part).
+struct PoseLanes {
+    static_assert(sizeof(Transform::Pose) == 10 * sizeof(float) && offsetof(Transform::Pose, rotation) == 12 &&
+                  offsetof(Transform::Pose, scale) == 28);
+    explicit PoseLanes(const Transform::Pose& pose) {
+        const char* bytes = reinterpret_cast<const char*>(&pose);
+        std::memcpy(&a, bytes, sizeof a);
+        std::memcpy(&b, bytes + sizeof a, sizeof b);
+#if defined(__SSE2__)
+        c = Lanes4(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + sizeof a + sizeof b))));
+#else
+        std::memcpy(&c, bytes + sizeof a + sizeof b, 2 * sizeof(float));
+#endif
+    }
+    bool PlaceDiffers(const PoseLanes& o) const { return (LaneBits(a != o.a) | (LaneBits(b != o.b) & 7u)) != 0; }
+    bool ScaleDiffers(const PoseLanes& o) const { return ((LaneBits(b != o.b) & 8u) | LaneBits(c != o.c)) != 0; }
+    bool PlaceFinite() const { return (LaneBits(a - a != Lanes4{}) | (LaneBits(b - b != Lanes4{}) & 7u)) == 0; }
+
+    Lanes4 a, b, c{};
+};
 
 btTransform Offset(const glm::vec3& offset) {
     return btTransform(btQuaternion::getIdentity(), ToBt(offset));
@@ -528,13 +552,13 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     rb.id_ = next_body_id_;
     next_body_id_ = next_body_id_ == 0x7fffffff ? 0 : next_body_id_ + 1;
     rb.layer_ = rb.gameObject().layer();
-    rb.shape_scale_ = rb.transform_->lossyScale();
+    rb.synced_.scale = rb.transform_->lossyScale();
     Prepare(rb);
     btRigidBody& b = *rb.body_;
     b.setUserIndex2(rb.id_);
-    rb.synced_position_ = rb.transform_->position();
-    rb.synced_rotation_ = rb.transform_->rotation();
-    const btTransform pose = ToBt(rb.synced_position_, rb.synced_rotation_);
+    rb.synced_.position = rb.transform_->position();
+    rb.synced_.rotation = rb.transform_->rotation();
+    const btTransform pose = ToBt(rb.synced_.position, rb.synced_.rotation);
     b.setWorldTransform(pose);
     b.setInterpolationWorldTransform(pose);
     rb.pose_pending_ = false;
@@ -674,7 +698,7 @@ void PhysicsWorld::Leave(btCollisionObject& object, btDbvtNode*& leaf, int& move
 void PhysicsWorld::SettlePose(Rigidbody& rb) {
     if (!rb.pose_pending_) return;
     rb.pose_pending_ = false;
-    rb.body_->setWorldTransform(ToBt(rb.synced_position_, rb.synced_rotation_));
+    rb.body_->setWorldTransform(ToBt(rb.synced_.position, rb.synced_.rotation));
 }
 
 void PhysicsWorld::Track(btCollisionObject& object, btDbvtNode* leaf, bool exact) {
@@ -903,7 +927,7 @@ void PhysicsWorld::BuildShape(Collider& c, const glm::vec3& scale) {
 
 void PhysicsWorld::Attach(Collider& c, Rigidbody* rb) {
     const bool compound = rb && &rb->gameObject() == &c.gameObject() && !c.is_trigger_ && !c.StandsAlone();
-    const glm::vec3 scale = compound ? rb->shape_scale_ : c.transform_->lossyScale();
+    const glm::vec3 scale = compound ? rb->synced_.scale : c.transform_->lossyScale();
     if (!c.shape_ || c.shape_dirty_ || scale != c.shape_scale_) BuildShape(c, scale);
     c.rigidbody_ = rb;
     c.layer_ = c.gameObject().layer();
@@ -989,7 +1013,7 @@ void PhysicsWorld::RebuildCompound(Rigidbody& rb, bool rebuild_shapes) {
     while (compound.getNumChildShapes() > 0)
         compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
     for (Collider* c : rb.shape_colliders_) {
-        if (rebuild_shapes || c->shape_dirty_) BuildShape(*c, rb.shape_scale_);
+        if (rebuild_shapes || c->shape_dirty_) BuildShape(*c, rb.synced_.scale);
         compound.addChildShape(Offset(c->offset_), c->shape_.get());
     }
     compound.recalculateLocalAabb();
@@ -1021,6 +1045,39 @@ void PhysicsWorld::ReportBadPose(const Component& owner) {
     }
 }
 
+// The body takes a pose its transform reports, if it differs from the one they last agreed on.
+[[gnu::always_inline]] inline void PhysicsWorld::SyncPose(Rigidbody& rb, const Transform::Pose& now,
+                                                          bool refresh_boxes) {
+    const PoseLanes seen(now);
+    if (seen.ScaleDiffers(PoseLanes(rb.synced_))) [[unlikely]] {
+        rb.synced_.scale = now.scale;
+        RebuildCompound(rb, true);
+    }
+    if (!seen.PlaceDiffers(PoseLanes(rb.synced_))) return;
+    if (!seen.PlaceFinite()) [[unlikely]] {
+        ReportBadPose(rb);
+        return;
+    }
+    const glm::vec3& p = now.position;
+    const glm::quat& q = now.rotation;
+    rb.synced_.position = p;
+    rb.synced_.rotation = q;
+    if (rb.inert_leaf_) {
+        // A kept-out body takes its pose when a query or a refit next needs it: a crowd that moves every step
+        // converts its poses once per query, not once per step.
+        rb.pose_pending_ = true;
+        if (rb.inert_moved_ < 0) MarkMoved(rb.inert_leaf_, rb.inert_moved_);
+    } else {
+        // Moved by code: a teleport, so a kinematic body gets no velocity from it.
+        btRigidBody& b = *rb.body_;
+        const btTransform pose = ToBt(p, q);
+        b.setWorldTransform(pose);
+        b.setInterpolationWorldTransform(pose);
+        b.activate(true);
+        if (refresh_boxes) bt_->world.updateSingleAabb(&b);
+    }
+}
+
 void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
     btDiscreteDynamicsWorld& bt = bt_->world;
     if (apply_moves) pull_.clear();
@@ -1042,34 +1099,13 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
         // check is inline.
         const Transform& t = *rb.transform_;
         if (const uint64_t version = t.version(); version != rb.synced_version_) {
-            glm::vec3 p, scale;
-            glm::quat q;
-            t.GetWorldPose(p, q, scale);
             rb.synced_version_ = version;
-            if (scale != rb.shape_scale_) [[unlikely]] {
-                rb.shape_scale_ = scale;
-                RebuildCompound(rb, true);
-            }
-            if (p != rb.synced_position_ || q != rb.synced_rotation_) {
-                if (AllFinite(p, q)) [[likely]] {
-                    rb.synced_position_ = p;
-                    rb.synced_rotation_ = q;
-                    if (rb.inert_leaf_) {
-                        // A kept-out body takes its pose when a query or a refit next needs it: a crowd that
-                        // moves every step converts its poses once per query, not once per step.
-                        rb.pose_pending_ = true;
-                        if (rb.inert_moved_ < 0) MarkMoved(rb.inert_leaf_, rb.inert_moved_);
-                    } else {
-                        // Moved by code: a teleport, so a kinematic body gets no velocity from it.
-                        const btTransform pose = ToBt(p, q);
-                        b.setWorldTransform(pose);
-                        b.setInterpolationWorldTransform(pose);
-                        b.activate(true);
-                        if (refresh_boxes) bt.updateSingleAabb(&b);
-                    }
-                } else {
-                    ReportBadPose(rb);
-                }
+            if (const Transform::Pose* local = t.RootPose()) [[likely]] {
+                SyncPose(rb, *local, refresh_boxes);
+            } else {
+                Transform::Pose now;
+                t.GetWorldPose(now);
+                SyncPose(rb, now, refresh_boxes);
             }
         }
         // A kinematic body placed by code, with no move of its own under way, is done with: the common case of
@@ -1154,9 +1190,9 @@ void PhysicsWorld::Pull() {
         if (rb->dynamic() ? !b.isActive() : !rb->step_.moved) continue;
         rb->step_.moved = false;
         const btTransform& pose = b.getWorldTransform();
-        rb->synced_position_ = ToGlm(pose.getOrigin());
-        rb->synced_rotation_ = ToGlm(pose.getRotation());
-        rb->transform_->SetPositionAndRotation(rb->synced_position_, rb->synced_rotation_);
+        rb->synced_.position = ToGlm(pose.getOrigin());
+        rb->synced_.rotation = ToGlm(pose.getRotation());
+        rb->transform_->SetPositionAndRotation(rb->synced_.position, rb->synced_.rotation);
         // The body put it there: not a move by code.
         rb->synced_version_ = rb->transform_->version();
     }

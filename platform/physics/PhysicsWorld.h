@@ -143,6 +143,7 @@ private:
     bool CheckPose(const glm::vec3& position, const glm::quat& rotation, const Component& owner);
     void ReportBadPose(const Component& owner);
     void Push(bool refresh_boxes, bool apply_moves);
+    void SyncPose(Rigidbody& rb, const Transform::Pose& now, bool refresh_boxes);
     void Pull();
     // A static collider that fell asleep leaves the per-step scan; its transform's watcher brings it back.
     void Scan(Collider& c);

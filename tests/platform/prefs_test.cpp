@@ -245,10 +245,12 @@ TEST_F(PlayerPrefsFile, OnlySavedChangesReachTheFile) {
     EXPECT_EQ(on_disk(), "e,f");
 }
 
-// A kill saves the gold: once the store has saved its keys before, marking and writing them again takes nothing
-// from the heap, neither in the store nor inside SQLite (whose blocks the counter sees under the sanitizer).
+// A kill saves the gold: once the store has saved its keys before, marking and writing them again takes
+// nothing from the heap, neither in the store nor inside SQLite (whose blocks the counter sees under the
+// sanitizer).
 TEST_F(PlayerPrefsFile, ASteadySaveOfTheSameKeysTakesNoHeap) {
-    // SQLite takes its allocator only before it starts; a run of every test in one process may start it first.
+    // SQLite takes its allocator only before it starts; a run of every test in one process may start it
+    // first.
     if (!SqliteBlocks::Install()) GTEST_SKIP() << "SQLite was started before the store in this process";
     ASSERT_TRUE(PlayerPrefs::Open(path));
     // Longer than a string keeps in place, so its node's room for the name counts too.
@@ -263,8 +265,9 @@ TEST_F(PlayerPrefsFile, ASteadySaveOfTheSameKeysTakesNoHeap) {
     }
     EXPECT_EQ(allocations, 0u);
     RawDb raw(path);
-    EXPECT_EQ(raw.Text("SELECT group_concat(key || '=' || int_value, ',') FROM (SELECT * FROM prefs ORDER BY key)"),
-              "GoldCurrent=50,GoldTotal=51,KillsOfTheLongestNamedKind=52");
+    EXPECT_EQ(
+        raw.Text("SELECT group_concat(key || '=' || int_value, ',') FROM (SELECT * FROM prefs ORDER BY key)"),
+        "GoldCurrent=50,GoldTotal=51,KillsOfTheLongestNamedKind=52");
 }
 
 TEST_F(PlayerPrefsFile, FailedSaveIsReportedAndRetriedByTheNextSave) {
