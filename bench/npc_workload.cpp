@@ -32,13 +32,13 @@ constexpr float Pi = 3.14159265358979f;
 constexpr int NpcLayer = 10;
 constexpr int GroundLayer = 12;
 
-// U(a, b) from the game's one generator, half-open as the workload states it.
-float Uniform(float a, float b) {
+// U(a, b) from the game's one generator, half-open as the workload states it. Inline: every NPC draws once a step.
+[[gnu::always_inline]] inline float Uniform(float a, float b) {
     const float u = float(Random::Generator()() >> 8) * 0x1p-24f;
     const float v = a + (b - a) * u;
     return v < b ? v : std::nextafter(b, a);
 }
-float RandF() { return Uniform(0, 1); }
+[[gnu::always_inline]] inline float RandF() { return Uniform(0, 1); }
 
 // The rotation about +Y by yaw; its forward axis is (sin yaw, 0, cos yaw).
 glm::quat Heading(float yaw) { return glm::quat(std::cos(yaw * 0.5f), 0, std::sin(yaw * 0.5f), 0); }
@@ -55,7 +55,7 @@ glm::quat FromLanes(Floats4 v) {
     std::memcpy(&q, &v, sizeof v);
     return q;
 }
-glm::quat Slerp(const glm::quat& from, const glm::quat& to, float a) {
+[[gnu::always_inline]] inline glm::quat Slerp(const glm::quat& from, const glm::quat& to, float a) {
     const Floats4 x = Lanes(from);
     Floats4 z = Lanes(to);
     float cos_theta = glm::dot(from, to);
@@ -183,26 +183,27 @@ public:
         }
     }
 
+    // What every step reads comes first, on as few cache lines as it can.
+    Ref<Transform> player;
+    glm::quat target_rot{1, 0, 0, 0};
+    NpcState state = NpcState::Idle;
+    float speed = 0;
+    float anim_rnd = 0;
     float rotation_speed = 5;
-    float walk_speed = 2;
     float dash_speed = 6;
+    float distance_agressive = 100;
+    bool agressive = false;
+    bool anim_attack_range = false;
+    bool anim_idle = false;
+    bool anim_agrro = false;
+
+    float walk_speed = 2;
     float mobility = 0.6f;
     float min_state_time = 1;
     float max_state_time = 3;
-    float distance_agressive = 100;
     float attack_range = 2;
     float calm_down_distance = 40;
     float range_period = 0.6f;
-
-    bool agressive = false;
-    NpcState state = NpcState::Idle;
-    float speed = 0;
-    glm::quat target_rot{1, 0, 0, 0};
-    bool anim_idle = false;
-    bool anim_agrro = false;
-    bool anim_attack_range = false;
-    float anim_rnd = 0;
-    Ref<Transform> player;
     Tally* tally = nullptr;
 
 private:

@@ -66,7 +66,11 @@ public:
             raw_ = nullptr;
         }
     }
-    Object* GetObject() const { return raw_ && Object::Alive(slot_, generation_) ? raw_ : nullptr; }
+    // A reference taken from an object names a slot that exists for good (the table never shrinks), and the
+    // slot's generation moves on when its object goes: one comparison tells whether the target still lives.
+    Object* GetObject() const {
+        return raw_ && detail::object_table.data()[slot_].generation == generation_ ? raw_ : nullptr;
+    }
     bool Empty() const { return GetObject() == nullptr; }
     // Identity, even after the target is gone.
     bool SameTarget(const RefBase& other) const {

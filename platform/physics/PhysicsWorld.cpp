@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include <glm/common.hpp>
 
@@ -10,6 +12,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/base/Log.h"
@@ -49,6 +52,28 @@ btDbvtVolume BoxOf(const btCollisionObject& o) {
     return btDbvtVolume::FromMM(lo, hi);
 }
 
+// A pose's ten floats as three vectors: position and rotation.x, rotation.yzw and scale.x, scale.yz. The
+// checks mean what the scalar ones do (AllFinite, and glm's != on each part).
+struct PoseLanes {
+    static_assert(sizeof(Transform::Pose) == 10 * sizeof(float) && offsetof(Transform::Pose, rotation) == 12 &&
+                  offsetof(Transform::Pose, scale) == 28);
+    explicit PoseLanes(const Transform::Pose& pose) {
+        const char* bytes = reinterpret_cast<const char*>(&pose);
+        std::memcpy(&a, bytes, sizeof a);
+        std::memcpy(&b, bytes + sizeof a, sizeof b);
+#if defined(__SSE2__)
+        c = Lanes4(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + sizeof a + sizeof b))));
+#else
+        std::memcpy(&c, bytes + sizeof a + sizeof b, 2 * sizeof(float));
+#endif
+    }
+    bool PlaceDiffers(const PoseLanes& o) const { return (LaneBits(a != o.a) | (LaneBits(b != o.b) & 7u)) != 0; }
+    bool ScaleDiffers(const PoseLanes& o) const { return ((LaneBits(b != o.b) & 8u) | LaneBits(c != o.c)) != 0; }
+    bool PlaceFinite() const { return (LaneBits(a - a != Lanes4{}) | (LaneBits(b - b != Lanes4{}) & 7u)) == 0; }
+
+    Lanes4 a, b, c{};
+};
+
 btTransform Offset(const glm::vec3& offset) {
     return btTransform(btQuaternion::getIdentity(), ToBt(offset));
 }
@@ -70,9 +95,31 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
-bool BeforeInWorld(const btCollisionObject* a, const btCollisionObject* b) {
-    return a->getWorldArrayIndex() < b->getWorldArrayIndex();
-}
+// Into the order of the world's array, where each object has a place of its own, so any sort gives this one
+// order. The places are read once each and sorted as plain numbers, with where each object stood beside them.
+class WorldOrder {
+public:
+    WorldOrder() {
+        // Room for a busy scene's moving bodies before the first step.
+        keys_.reserve(256);
+        objects_.reserve(256);
+    }
+    void Sort(btAlignedObjectArray<btCollisionObject*>& objects) {
+        const int count = objects.size();
+        keys_.resize(0);
+        objects_.resize(0);
+        for (int i = 0; i < count; ++i) {
+            keys_.push_back(uint64_t(uint32_t(objects[i]->getWorldArrayIndex())) << 32 | uint32_t(i));
+            objects_.push_back(objects[i]);
+        }
+        std::sort(keys_.begin(), keys_.end());
+        for (int i = 0; i < count; ++i) objects[i] = objects_[size_t(uint32_t(keys_[size_t(i)]))];
+    }
+
+private:
+    std::vector<uint64_t> keys_;
+    std::vector<btCollisionObject*> objects_;
+};
 
 // Bullet's island bookkeeping walks every collision object twice a step, to number the bodies the solver
 // moves and to mark all others as in no island. Ours are all rigid bodies, and the others keep their marks
@@ -104,7 +151,7 @@ public:
             body->setHitFraction(btScalar(1));
             if (!body->isStaticOrKinematicObject()) moving_.push_back(body);
         }
-        moving_.quickSort(BeforeInWorld);
+        order_.Sort(moving_);
         for (int i = 0; i < moving_.size(); ++i) moving_[i]->setIslandTag(i);
         initUnionFind(moving_.size());
         findUnions(dispatcher, world);
@@ -132,6 +179,7 @@ public:
 private:
     const btAlignedObjectArray<btRigidBody*>& bodies_;
     btAlignedObjectArray<btCollisionObject*> moving_;
+    WorldOrder order_;
     bool full_ = true;
     bool short_ = true;
 };
@@ -175,7 +223,7 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
             if (m_nonStaticRigidBodies[i]->isActive()) order.push_back(m_nonStaticRigidBodies[i]);
         for (int i = 0; i < awake.size(); ++i)
             if (awake[i]->isActive()) order.push_back(awake[i]);
-        order.quickSort(BeforeInWorld);
+        sorter.Sort(order);
         for (int i = 0; i < order.size(); ++i) updateSingleAabb(order[i]);
         awake_known = false;
     }
@@ -208,6 +256,65 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
     bool awake_known = false;
     bool short_walks = true;
     btAlignedObjectArray<btCollisionObject*> order;
+    WorldOrder sorter;
+};
+
+// Bullet's broadphase, walking its trees here for rays and sweeps rather than in the library: the moving set's
+// tree, then the resting set's, depth first and a node's second child first, each node tried by Bullet's own
+// ray-box test, so every ray meets the same objects in the same order. The walk tries a node's children
+// before it stacks them, and a bare ray (no cast shape's box around it) skips subtracting a box of zeros,
+// which leaves every bound as it is.
+class Broadphase : public btDbvtBroadphase {
+public:
+    Broadphase() { stack_.reserve(256); }
+
+    void rayTest(const btVector3& from, const btVector3&, btBroadphaseRayCallback& callback,
+                 const btVector3& aabb_min, const btVector3& aabb_max) override {
+        const btVector3 zero(0, 0, 0);
+        if (aabb_min == zero && aabb_max == zero) {
+            for (btDbvt& set : m_sets) Walk<false>(set.m_root, from, callback, aabb_min, aabb_max);
+        } else {
+            for (btDbvt& set : m_sets) Walk<true>(set.m_root, from, callback, aabb_min, aabb_max);
+        }
+    }
+
+private:
+    template <bool Box>
+    static bool Crosses(const btDbvtNode* node, const btVector3& from, const btBroadphaseRayCallback& callback,
+                        const btVector3& aabb_min, const btVector3& aabb_max) {
+        btVector3 bounds[2];
+        if constexpr (Box) {
+            bounds[0] = node->volume.Mins() - aabb_max;
+            bounds[1] = node->volume.Maxs() - aabb_min;
+        } else {
+            bounds[0] = node->volume.Mins();
+            bounds[1] = node->volume.Maxs();
+        }
+        btScalar tmin = 1;
+        return btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, tmin, 0,
+                          callback.m_lambda_max);
+    }
+
+    template <bool Box>
+    void Walk(const btDbvtNode* root, const btVector3& from, btBroadphaseRayCallback& callback,
+              const btVector3& aabb_min, const btVector3& aabb_max) {
+        if (!root || !Crosses<Box>(root, from, callback, aabb_min, aabb_max)) return;
+        stack_.clear();
+        stack_.push_back(root);
+        while (!stack_.empty()) {
+            const btDbvtNode* node = stack_.back();
+            stack_.pop_back();
+            if (node->isleaf()) {
+                callback.process(static_cast<btBroadphaseProxy*>(node->data));
+                continue;
+            }
+            // Stacked first, taken last.
+            for (const btDbvtNode* child : node->childs)
+                if (Crosses<Box>(child, from, callback, aabb_min, aabb_max)) stack_.push_back(child);
+        }
+    }
+
+    std::vector<const btDbvtNode*> stack_;
 };
 
 // Bullet's solver keeps its working arrays from one solve to the next and grows them to each new peak, on
@@ -231,7 +338,7 @@ public:
 struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration config;
     PairMemoDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    Broadphase broadphase;
     Solver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
@@ -464,13 +571,13 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     rb.id_ = next_body_id_;
     next_body_id_ = next_body_id_ == 0x7fffffff ? 0 : next_body_id_ + 1;
     rb.layer_ = rb.gameObject().layer();
-    rb.shape_scale_ = rb.transform_->lossyScale();
+    rb.synced_.scale = rb.transform_->lossyScale();
     Prepare(rb);
     btRigidBody& b = *rb.body_;
     b.setUserIndex2(rb.id_);
-    rb.synced_position_ = rb.transform_->position();
-    rb.synced_rotation_ = rb.transform_->rotation();
-    const btTransform pose = ToBt(rb.synced_position_, rb.synced_rotation_);
+    rb.synced_.position = rb.transform_->position();
+    rb.synced_.rotation = rb.transform_->rotation();
+    const btTransform pose = ToBt(rb.synced_.position, rb.synced_.rotation);
     b.setWorldTransform(pose);
     b.setInterpolationWorldTransform(pose);
     rb.pose_pending_ = false;
@@ -610,7 +717,7 @@ void PhysicsWorld::Leave(btCollisionObject& object, btDbvtNode*& leaf, int& move
 void PhysicsWorld::SettlePose(Rigidbody& rb) {
     if (!rb.pose_pending_) return;
     rb.pose_pending_ = false;
-    rb.body_->setWorldTransform(ToBt(rb.synced_position_, rb.synced_rotation_));
+    rb.body_->setWorldTransform(ToBt(rb.synced_.position, rb.synced_.rotation));
 }
 
 void PhysicsWorld::Track(btCollisionObject& object, btDbvtNode* leaf, bool exact) {
@@ -839,7 +946,7 @@ void PhysicsWorld::BuildShape(Collider& c, const glm::vec3& scale) {
 
 void PhysicsWorld::Attach(Collider& c, Rigidbody* rb) {
     const bool compound = rb && &rb->gameObject() == &c.gameObject() && !c.is_trigger_ && !c.StandsAlone();
-    const glm::vec3 scale = compound ? rb->shape_scale_ : c.transform_->lossyScale();
+    const glm::vec3 scale = compound ? rb->synced_.scale : c.transform_->lossyScale();
     if (!c.shape_ || c.shape_dirty_ || scale != c.shape_scale_) BuildShape(c, scale);
     c.rigidbody_ = rb;
     c.layer_ = c.gameObject().layer();
@@ -925,7 +1032,7 @@ void PhysicsWorld::RebuildCompound(Rigidbody& rb, bool rebuild_shapes) {
     while (compound.getNumChildShapes() > 0)
         compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
     for (Collider* c : rb.shape_colliders_) {
-        if (rebuild_shapes || c->shape_dirty_) BuildShape(*c, rb.shape_scale_);
+        if (rebuild_shapes || c->shape_dirty_) BuildShape(*c, rb.synced_.scale);
         compound.addChildShape(Offset(c->offset_), c->shape_.get());
     }
     compound.recalculateLocalAabb();
@@ -934,8 +1041,11 @@ void PhysicsWorld::RebuildCompound(Rigidbody& rb, bool rebuild_shapes) {
 }
 
 void PhysicsWorld::Place(Collider& c) {
-    const glm::quat r = c.transform_->rotation();
-    const btTransform pose = ToBt(c.transform_->position() + r * c.offset_, r);
+    Place(c, c.transform_->position(), c.transform_->rotation());
+}
+
+void PhysicsWorld::Place(Collider& c, const glm::vec3& position, const glm::quat& rotation) {
+    const btTransform pose = ToBt(position + rotation * c.offset_, rotation);
     c.object_->setWorldTransform(pose);
     c.object_->setInterpolationWorldTransform(pose);
 }
@@ -951,6 +1061,39 @@ void PhysicsWorld::ReportBadPose(const Component& owner) {
     if (!bad_pose_reported_) {
         bad_pose_reported_ = true;
         Log::Error(Str("Physics: ", owner.gameObject().Path(), " has a non-finite pose; its body stays put"));
+    }
+}
+
+// The body takes a pose its transform reports, if it differs from the one they last agreed on.
+[[gnu::always_inline]] inline void PhysicsWorld::SyncPose(Rigidbody& rb, const Transform::Pose& now,
+                                                          bool refresh_boxes) {
+    const PoseLanes seen(now);
+    if (seen.ScaleDiffers(PoseLanes(rb.synced_))) [[unlikely]] {
+        rb.synced_.scale = now.scale;
+        RebuildCompound(rb, true);
+    }
+    if (!seen.PlaceDiffers(PoseLanes(rb.synced_))) return;
+    if (!seen.PlaceFinite()) [[unlikely]] {
+        ReportBadPose(rb);
+        return;
+    }
+    const glm::vec3& p = now.position;
+    const glm::quat& q = now.rotation;
+    rb.synced_.position = p;
+    rb.synced_.rotation = q;
+    if (rb.inert_leaf_) {
+        // A kept-out body takes its pose when a query or a refit next needs it: a crowd that moves every step
+        // converts its poses once per query, not once per step.
+        rb.pose_pending_ = true;
+        if (rb.inert_moved_ < 0) MarkMoved(rb.inert_leaf_, rb.inert_moved_);
+    } else {
+        // Moved by code: a teleport, so a kinematic body gets no velocity from it.
+        btRigidBody& b = *rb.body_;
+        const btTransform pose = ToBt(p, q);
+        b.setWorldTransform(pose);
+        b.setInterpolationWorldTransform(pose);
+        b.activate(true);
+        if (refresh_boxes) bt_->world.updateSingleAabb(&b);
     }
 }
 
@@ -975,34 +1118,13 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
         // check is inline.
         const Transform& t = *rb.transform_;
         if (const uint64_t version = t.version(); version != rb.synced_version_) {
-            glm::vec3 p, scale;
-            glm::quat q;
-            t.GetWorldPose(p, q, scale);
             rb.synced_version_ = version;
-            if (scale != rb.shape_scale_) [[unlikely]] {
-                rb.shape_scale_ = scale;
-                RebuildCompound(rb, true);
-            }
-            if (p != rb.synced_position_ || q != rb.synced_rotation_) {
-                if (AllFinite(p, q)) [[likely]] {
-                    rb.synced_position_ = p;
-                    rb.synced_rotation_ = q;
-                    if (rb.inert_leaf_) {
-                        // A kept-out body takes its pose when a query or a refit next needs it: a crowd that
-                        // moves every step converts its poses once per query, not once per step.
-                        rb.pose_pending_ = true;
-                        if (rb.inert_moved_ < 0) MarkMoved(rb.inert_leaf_, rb.inert_moved_);
-                    } else {
-                        // Moved by code: a teleport, so a kinematic body gets no velocity from it.
-                        const btTransform pose = ToBt(p, q);
-                        b.setWorldTransform(pose);
-                        b.setInterpolationWorldTransform(pose);
-                        b.activate(true);
-                        if (refresh_boxes) bt.updateSingleAabb(&b);
-                    }
-                } else {
-                    ReportBadPose(rb);
-                }
+            if (const Transform::Pose* local = t.RootPose()) [[likely]] {
+                SyncPose(rb, *local, refresh_boxes);
+            } else {
+                Transform::Pose now;
+                t.GetWorldPose(now);
+                SyncPose(rb, now, refresh_boxes);
             }
         }
         // A kinematic body placed by code, with no move of its own under way, is done with: the common case of
@@ -1064,9 +1186,13 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
         }
         ++i;
         c.synced_version_ = version;
-        if (c.transform_->lossyScale() != c.shape_scale_) RebuildShape(c);
-        if (!CheckPose(c.transform_->position(), c.transform_->rotation(), c)) continue;
-        Place(c);
+        // The pose read in one look at the hierarchy, as the bodies' above.
+        glm::vec3 position, scale;
+        glm::quat rotation;
+        c.transform_->GetWorldPose(position, rotation, scale);
+        if (scale != c.shape_scale_) RebuildShape(c);
+        if (!CheckPose(position, rotation, c)) continue;
+        Place(c, position, rotation);
         if (c.inert_leaf_) {
             MarkMoved(c.inert_leaf_, c.inert_moved_);
         } else {
@@ -1083,9 +1209,9 @@ void PhysicsWorld::Pull() {
         if (rb->dynamic() ? !b.isActive() : !rb->step_.moved) continue;
         rb->step_.moved = false;
         const btTransform& pose = b.getWorldTransform();
-        rb->synced_position_ = ToGlm(pose.getOrigin());
-        rb->synced_rotation_ = ToGlm(pose.getRotation());
-        rb->transform_->SetPositionAndRotation(rb->synced_position_, rb->synced_rotation_);
+        rb->synced_.position = ToGlm(pose.getOrigin());
+        rb->synced_.rotation = ToGlm(pose.getRotation());
+        rb->transform_->SetPositionAndRotation(rb->synced_.position, rb->synced_.rotation);
         // The body put it there: not a move by code.
         rb->synced_version_ = rb->transform_->version();
     }

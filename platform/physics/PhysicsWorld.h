@@ -136,12 +136,14 @@ private:
     void MarkMoved(btDbvtNode* leaf, int& moved_index);
     void RefitInert();
     void Place(Collider& c);
+    void Place(Collider& c, const glm::vec3& position, const glm::quat& rotation);
     void RebuildCompound(Rigidbody& rb, bool rebuild_shapes);
     void ConfigureBody(Rigidbody& rb);
     void ApplySettings(Rigidbody& rb);
     bool CheckPose(const glm::vec3& position, const glm::quat& rotation, const Component& owner);
     void ReportBadPose(const Component& owner);
     void Push(bool refresh_boxes, bool apply_moves);
+    void SyncPose(Rigidbody& rb, const Transform::Pose& now, bool refresh_boxes);
     void Pull();
     // A static collider that fell asleep leaves the per-step scan; its transform's watcher brings it back.
     void Scan(Collider& c);

@@ -10,6 +10,7 @@
 
 #include "platform/content/Fields.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Transform.h"
 
 class btCompoundShape;
 class btRigidBody;
@@ -101,10 +102,9 @@ private:
     // Its leaf in the physics world's inert tree while it is kept out of Bullet's world.
     btDbvtNode* inert_leaf_ = nullptr;
     uint64_t synced_version_ = 0;
-    // The pose body and transform last agreed on: code that writes the same pose again moves nothing.
-    glm::vec3 synced_position_{0.0f};
-    glm::quat synced_rotation_{1, 0, 0, 0};
-    glm::vec3 shape_scale_{1.0f};
+    // The pose body and transform last agreed on: code that writes the same pose again moves nothing. Its
+    // scale is the one the shapes were built for.
+    Transform::Pose synced_;
     int layer_ = 0;
     // Its place among the kept-out objects whose leaves wait for a refit (-1: none).
     int inert_moved_ = -1;

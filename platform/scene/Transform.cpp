@@ -52,17 +52,17 @@ glm::vec3 EulerAngles(const glm::quat& q_in) {
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
-    local_position_ = p;
+    local_.position = p;
     Changed();
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
-    local_rotation_ = glm::normalize(q);
+    local_.rotation = glm::normalize(q);
     Changed();
 }
 
 void Transform::SetLocalScale(const glm::vec3& s) {
-    local_scale_ = s;
+    local_.scale = s;
     Changed();
 }
 
@@ -118,8 +118,8 @@ Transform* Transform::root() const {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
-                      glm::scale(glm::mat4(1.0f), local_scale_);
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), local_.position) * glm::mat4_cast(local_.rotation) *
+                      glm::scale(glm::mat4(1.0f), local_.scale);
     Transform* p = parent();
     return p ? p->localToWorldMatrix() * local : local;
 }
@@ -128,24 +128,24 @@ glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWor
 
 glm::vec3 Transform::WorldPosition() const {
     Transform* p = parent();
-    if (!p) return local_position_;
-    return p->TransformPoint(local_position_);
+    if (!p) return local_.position;
+    return p->TransformPoint(local_.position);
 }
 
 glm::quat Transform::WorldRotation() const {
-    glm::quat q = local_rotation_;
-    for (Transform* p = parent(); p; p = p->parent()) q = p->local_rotation_ * q;
+    glm::quat q = local_.rotation;
+    for (Transform* p = parent(); p; p = p->parent()) q = p->local_.rotation * q;
     return q;
 }
 
 glm::vec3 Transform::WorldScale() const {
-    glm::vec3 s = local_scale_;
-    for (Transform* p = parent(); p; p = p->parent()) s *= p->local_scale_;
+    glm::vec3 s = local_.scale;
+    for (Transform* p = parent(); p; p = p->parent()) s *= p->local_.scale;
     return s;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& point) const {
-    glm::vec3 p = local_position_ + local_rotation_ * (local_scale_ * point);
+    glm::vec3 p = local_.position + local_.rotation * (local_.scale * point);
     Transform* par = parent();
     return par ? par->TransformPoint(p) : p;
 }
@@ -153,13 +153,13 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& point) const {
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& point) const {
     Transform* par = parent();
     glm::vec3 p = par ? par->InverseTransformPoint(point) : point;
-    glm::vec3 local = glm::inverse(local_rotation_) * (p - local_position_);
+    glm::vec3 local = glm::inverse(local_.rotation) * (p - local_.position);
     auto safe_div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    return {safe_div(local.x, local_scale_.x), safe_div(local.y, local_scale_.y), safe_div(local.z, local_scale_.z)};
+    return {safe_div(local.x, local_.scale.x), safe_div(local.y, local_.scale.y), safe_div(local.z, local_.scale.z)};
 }
 
 glm::vec3 Transform::TransformVector(const glm::vec3& v) const {
-    glm::vec3 r = local_rotation_ * (local_scale_ * v);
+    glm::vec3 r = local_.rotation * (local_.scale * v);
     Transform* par = parent();
     return par ? par->TransformVector(r) : r;
 }
@@ -188,7 +188,7 @@ void Transform::Translate(const glm::vec3& delta, Space space) {
 void Transform::Rotate(const glm::vec3& euler_degrees, Space space) {
     glm::quat e = Euler(euler_degrees);
     if (space == Space::Self) {
-        SetLocalRotation(local_rotation_ * e);
+        SetLocalRotation(local_.rotation * e);
     } else {
         glm::quat world = rotation();
         SetRotation(e * world);
@@ -199,7 +199,7 @@ void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
     if (glm::dot(axis, axis) < 1e-12f) return;
     glm::quat r = glm::angleAxis(degrees * Deg, glm::normalize(axis));
     if (space == Space::Self) {
-        SetLocalRotation(local_rotation_ * r);
+        SetLocalRotation(local_.rotation * r);
     } else {
         SetRotation(r * rotation());
     }

@@ -20,27 +20,35 @@ glm::vec3 EulerAngles(const glm::quat& q);
 
 class Transform : public Component {
 public:
-    glm::vec3 localPosition() const { return local_position_; }
-    glm::quat localRotation() const { return local_rotation_; }
-    glm::vec3 localScale() const { return local_scale_; }
-    glm::vec3 localEulerAngles() const { return EulerAngles(local_rotation_); }
+    // Position, rotation and scale side by side in one block, which a pass over a crowd can compare or copy
+    // as a whole.
+    struct Pose {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1, 0, 0, 0};
+        glm::vec3 scale{1.0f};
+    };
+
+    glm::vec3 localPosition() const { return local_.position; }
+    glm::quat localRotation() const { return local_.rotation; }
+    glm::vec3 localScale() const { return local_.scale; }
+    glm::vec3 localEulerAngles() const { return EulerAngles(local_.rotation); }
     void SetLocalPosition(const glm::vec3& p);
     void SetLocalRotation(const glm::quat& q);
     void SetLocalScale(const glm::vec3& s);
     void SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(Euler(degrees)); }
 
-    glm::vec3 position() const { return IsRoot() ? local_position_ : WorldPosition(); }
-    glm::quat rotation() const { return IsRoot() ? local_rotation_ : WorldRotation(); }
+    glm::vec3 position() const { return IsRoot() ? local_.position : WorldPosition(); }
+    glm::quat rotation() const { return IsRoot() ? local_.rotation : WorldRotation(); }
     glm::vec3 eulerAngles() const { return EulerAngles(rotation()); }
-    glm::vec3 lossyScale() const { return IsRoot() ? local_scale_ : WorldScale(); }
+    glm::vec3 lossyScale() const { return IsRoot() ? local_.scale : WorldScale(); }
     void SetPosition(const glm::vec3& p);
     void SetRotation(const glm::quat& q);
     void SetEulerAngles(const glm::vec3& degrees) { SetRotation(Euler(degrees)); }
     // Inline for an object at the root: a crowd writes its poses this way every step.
     void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
         if (IsRoot()) {
-            local_position_ = p;
-            local_rotation_ = glm::normalize(q);
+            local_.position = p;
+            local_.rotation = glm::normalize(q);
             Changed();
             return;
         }
@@ -90,15 +98,24 @@ public:
     // passes that read all of them for many objects each step.
     void GetWorldPose(glm::vec3& position, glm::quat& rotation, glm::vec3& scale) const {
         if (IsRoot()) {
-            position = local_position_;
-            rotation = local_rotation_;
-            scale = local_scale_;
+            position = local_.position;
+            rotation = local_.rotation;
+            scale = local_.scale;
             return;
         }
         position = WorldPosition();
         rotation = WorldRotation();
         scale = WorldScale();
     }
+    void GetWorldPose(Pose& pose) const {
+        if (IsRoot()) {
+            pose = local_;
+            return;
+        }
+        GetWorldPose(pose.position, pose.rotation, pose.scale);
+    }
+    // At the root the local pose is the world pose, and is read where it lies; below the root, null.
+    const Pose* RootPose() const { return IsRoot() ? &local_ : nullptr; }
 
     // Hears, once, of the next change to this transform, to an ancestor or to the object's layer, and is
     // forgotten at that moment; so a system need not ask every step about objects that never move. One at a
@@ -141,9 +158,7 @@ private:
     static inline uint64_t change_counter_ = 0;
     // The owning object's parent field, set once by the object that makes this transform.
     GameObject* const* object_parent_ = nullptr;
-    glm::vec3 local_position_{0.0f};
-    glm::quat local_rotation_{1, 0, 0, 0};
-    glm::vec3 local_scale_{1.0f};
+    Pose local_;
     uint64_t version_ = 0;
     Watcher* watcher_ = nullptr;
     // Watchers on the descendants (never too few; too many only costs a walk).

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory_resource>
 #include <string>
@@ -101,11 +103,21 @@ uint32_t Scheduler::Intern(std::string_view name) {
     static std::byte arena[48 * 1024];
     static std::pmr::monotonic_buffer_resource room(arena, sizeof arena);
     static std::pmr::map<std::pmr::string, uint32_t, std::less<>> names(&room);
+    // Names are mostly literals, passed again and again from the same place: a small cache by where the text
+    // lies answers those without a walk of the map. The text is still compared, as the same place can hold
+    // another name later.
+    struct Seen {
+        const char* at = nullptr;
+        const std::pmr::string* name = nullptr;
+        uint32_t id = 0;
+    };
+    static Seen seen[64];
+    Seen& slot = seen[(reinterpret_cast<uintptr_t>(name.data()) >> 4 ^ name.size()) % std::size(seen)];
+    if (slot.at == name.data() && slot.name && std::string_view(*slot.name) == name) return slot.id;
     auto it = names.find(name);
-    if (it != names.end()) return it->second;
-    uint32_t id = uint32_t(names.size() + 1);
-    names.emplace(name, id);
-    return id;
+    if (it == names.end()) it = names.emplace(name, uint32_t(names.size() + 1)).first;
+    slot = {name.data(), &it->first, it->second};
+    return it->second;
 }
 
 Scheduler::Task* Scheduler::Lookup(uint64_t id) {
