@@ -12,6 +12,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/base/Log.h"
@@ -94,9 +95,31 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
-bool BeforeInWorld(const btCollisionObject* a, const btCollisionObject* b) {
-    return a->getWorldArrayIndex() < b->getWorldArrayIndex();
-}
+// Into the order of the world's array, where each object has a place of its own, so any sort gives this one
+// order. The places are read once each and sorted as plain numbers, with where each object stood beside them.
+class WorldOrder {
+public:
+    WorldOrder() {
+        // Room for a busy scene's moving bodies before the first step.
+        keys_.reserve(256);
+        objects_.reserve(256);
+    }
+    void Sort(btAlignedObjectArray<btCollisionObject*>& objects) {
+        const int count = objects.size();
+        keys_.resize(0);
+        objects_.resize(0);
+        for (int i = 0; i < count; ++i) {
+            keys_.push_back(uint64_t(uint32_t(objects[i]->getWorldArrayIndex())) << 32 | uint32_t(i));
+            objects_.push_back(objects[i]);
+        }
+        std::sort(keys_.begin(), keys_.end());
+        for (int i = 0; i < count; ++i) objects[i] = objects_[size_t(uint32_t(keys_[size_t(i)]))];
+    }
+
+private:
+    std::vector<uint64_t> keys_;
+    std::vector<btCollisionObject*> objects_;
+};
 
 // Bullet's island bookkeeping walks every collision object twice a step, to number the bodies the solver
 // moves and to mark all others as in no island. Ours are all rigid bodies, and the others keep their marks
@@ -128,7 +151,7 @@ public:
             body->setHitFraction(btScalar(1));
             if (!body->isStaticOrKinematicObject()) moving_.push_back(body);
         }
-        moving_.quickSort(BeforeInWorld);
+        order_.Sort(moving_);
         for (int i = 0; i < moving_.size(); ++i) moving_[i]->setIslandTag(i);
         initUnionFind(moving_.size());
         findUnions(dispatcher, world);
@@ -156,6 +179,7 @@ public:
 private:
     const btAlignedObjectArray<btRigidBody*>& bodies_;
     btAlignedObjectArray<btCollisionObject*> moving_;
+    WorldOrder order_;
     bool full_ = true;
     bool short_ = true;
 };
@@ -199,7 +223,7 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
             if (m_nonStaticRigidBodies[i]->isActive()) order.push_back(m_nonStaticRigidBodies[i]);
         for (int i = 0; i < awake.size(); ++i)
             if (awake[i]->isActive()) order.push_back(awake[i]);
-        order.quickSort(BeforeInWorld);
+        sorter.Sort(order);
         for (int i = 0; i < order.size(); ++i) updateSingleAabb(order[i]);
         awake_known = false;
     }
@@ -232,6 +256,65 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
     bool awake_known = false;
     bool short_walks = true;
     btAlignedObjectArray<btCollisionObject*> order;
+    WorldOrder sorter;
+};
+
+// Bullet's broadphase, walking its trees here for rays and sweeps rather than in the library: the moving set's
+// tree, then the resting set's, depth first and a node's second child first, each node tried by Bullet's own
+// ray-box test, so every ray meets the same objects in the same order. The walk tries a node's children
+// before it stacks them, and a bare ray (no cast shape's box around it) skips subtracting a box of zeros,
+// which leaves every bound as it is.
+class Broadphase : public btDbvtBroadphase {
+public:
+    Broadphase() { stack_.reserve(256); }
+
+    void rayTest(const btVector3& from, const btVector3&, btBroadphaseRayCallback& callback,
+                 const btVector3& aabb_min, const btVector3& aabb_max) override {
+        const btVector3 zero(0, 0, 0);
+        if (aabb_min == zero && aabb_max == zero) {
+            for (btDbvt& set : m_sets) Walk<false>(set.m_root, from, callback, aabb_min, aabb_max);
+        } else {
+            for (btDbvt& set : m_sets) Walk<true>(set.m_root, from, callback, aabb_min, aabb_max);
+        }
+    }
+
+private:
+    template <bool Box>
+    static bool Crosses(const btDbvtNode* node, const btVector3& from, const btBroadphaseRayCallback& callback,
+                        const btVector3& aabb_min, const btVector3& aabb_max) {
+        btVector3 bounds[2];
+        if constexpr (Box) {
+            bounds[0] = node->volume.Mins() - aabb_max;
+            bounds[1] = node->volume.Maxs() - aabb_min;
+        } else {
+            bounds[0] = node->volume.Mins();
+            bounds[1] = node->volume.Maxs();
+        }
+        btScalar tmin = 1;
+        return btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, tmin, 0,
+                          callback.m_lambda_max);
+    }
+
+    template <bool Box>
+    void Walk(const btDbvtNode* root, const btVector3& from, btBroadphaseRayCallback& callback,
+              const btVector3& aabb_min, const btVector3& aabb_max) {
+        if (!root || !Crosses<Box>(root, from, callback, aabb_min, aabb_max)) return;
+        stack_.clear();
+        stack_.push_back(root);
+        while (!stack_.empty()) {
+            const btDbvtNode* node = stack_.back();
+            stack_.pop_back();
+            if (node->isleaf()) {
+                callback.process(static_cast<btBroadphaseProxy*>(node->data));
+                continue;
+            }
+            // Stacked first, taken last.
+            for (const btDbvtNode* child : node->childs)
+                if (Crosses<Box>(child, from, callback, aabb_min, aabb_max)) stack_.push_back(child);
+        }
+    }
+
+    std::vector<const btDbvtNode*> stack_;
 };
 
 }  // namespace
@@ -239,7 +322,7 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
 struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration config;
     PairMemoDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    Broadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
@@ -939,8 +1022,11 @@ void PhysicsWorld::RebuildCompound(Rigidbody& rb, bool rebuild_shapes) {
 }
 
 void PhysicsWorld::Place(Collider& c) {
-    const glm::quat r = c.transform_->rotation();
-    const btTransform pose = ToBt(c.transform_->position() + r * c.offset_, r);
+    Place(c, c.transform_->position(), c.transform_->rotation());
+}
+
+void PhysicsWorld::Place(Collider& c, const glm::vec3& position, const glm::quat& rotation) {
+    const btTransform pose = ToBt(position + rotation * c.offset_, rotation);
     c.object_->setWorldTransform(pose);
     c.object_->setInterpolationWorldTransform(pose);
 }
@@ -1081,9 +1167,13 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
         }
         ++i;
         c.synced_version_ = version;
-        if (c.transform_->lossyScale() != c.shape_scale_) RebuildShape(c);
-        if (!CheckPose(c.transform_->position(), c.transform_->rotation(), c)) continue;
-        Place(c);
+        // The pose read in one look at the hierarchy, as the bodies' above.
+        glm::vec3 position, scale;
+        glm::quat rotation;
+        c.transform_->GetWorldPose(position, rotation, scale);
+        if (scale != c.shape_scale_) RebuildShape(c);
+        if (!CheckPose(position, rotation, c)) continue;
+        Place(c, position, rotation);
         if (c.inert_leaf_) {
             MarkMoved(c.inert_leaf_, c.inert_moved_);
         } else {

@@ -136,6 +136,7 @@ private:
     void MarkMoved(btDbvtNode* leaf, int& moved_index);
     void RefitInert();
     void Place(Collider& c);
+    void Place(Collider& c, const glm::vec3& position, const glm::quat& rotation);
     void RebuildCompound(Rigidbody& rb, bool rebuild_shapes);
     void ConfigureBody(Rigidbody& rb);
     void ApplySettings(Rigidbody& rb);

@@ -85,16 +85,29 @@ bool WithinReach(const btVector3& from, const btVector3& to, const btVector3* v,
     const btVector3 b = v[1] - v[0], c = v[2] - v[0], p = from - v[0], q = to - v[0];
     const btVector3 a(0, 0, 0);
     const btVector3 normal = b.cross(c);
-    if (!(normal.length2() > btScalar(1e-12))) return true;
-    btScalar d2 = btMin((p - NearestOnTriangle(p, a, b, c)).length2(), (q - NearestOnTriangle(q, a, b, c)).length2());
-    // A segment that crosses the triangle's plane may cross the triangle itself.
+    const btScalar n2 = normal.length2();
+    if (!(n2 > btScalar(1e-12))) return true;
     const btScalar sp = p.dot(normal), sq = q.dot(normal);
+    // Both ends to one side of the triangle's plane and farther from it than the reach, by more than any
+    // rounding of the measures below: no part of the segment comes within reach of the plane, nor of the
+    // triangle in it. Most triangles a shape's box takes in are cleared by this alone.
+    if ((sp > 0 && sq > 0) || (sp < 0 && sq < 0)) {
+        const btScalar s = btMin(btFabs(sp), btFabs(sq));
+        if (s * s > reach2 * n2 * btScalar(1.001)) return false;
+    }
+    // The nearer end is the lower one of a shape standing on the ground: one within reach settles it, as the
+    // nearest of the measures below is no farther.
+    const btScalar dq = (q - NearestOnTriangle(q, a, b, c)).length2();
+    if (dq <= reach2) return true;
+    // A point (a sphere's centre) has no more to measure: its crossing of the plane is itself.
+    if (from == to) return false;
+    btScalar d2 = btMin((p - NearestOnTriangle(p, a, b, c)).length2(), dq);
+    // A segment that crosses the triangle's plane may cross the triangle itself.
     if ((sp <= 0 && sq >= 0) || (sp >= 0 && sq <= 0)) {
         const btVector3 x = sp == sq ? p : p + (q - p) * (sp / (sp - sq));
         d2 = btMin(d2, (x - NearestOnTriangle(x, a, b, c)).length2());
     }
     if (d2 <= reach2) return true;
-    if (from == to) return false;
     d2 = btMin(d2, SegmentDistance2(p, q, a, b));
     d2 = btMin(d2, SegmentDistance2(p, q, b, c));
     d2 = btMin(d2, SegmentDistance2(p, q, c, a));
@@ -105,17 +118,26 @@ bool WithinReach(const btVector3& from, const btVector3& to, const btVector3* v,
 // around the whole sweep, each test a full time-of-impact search. This passes on only the triangles the
 // sweep can reach: those whose plane the moving shape comes near and whose box it passes through. A
 // triangle it cannot reach reports no hit, so the hits, their order and the nearest one stay Bullet's.
-class SweepFilter : public btTriangleCallback {
+class SweepFilter final : public btTriangleCallback {
 public:
     explicit SweepFilter(btTriangleConvexcastCallback& cast) : cast_(cast) {
-        // The cast shape's reach around its origin, whatever way it turns on the way.
-        btVector3 centre;
-        btScalar radius;
-        cast.m_convexShape->getBoundingSphere(centre, radius);
-        // Far more than the search's own tolerances and the rounding of a large world.
-        constexpr btScalar Slack = 0.1f;
-        reach_ = centre.length() + radius + cast.m_triangleCollisionMargin + btFabs(cast.m_allowedPenetration) +
-                 Slack;
+        // The cast shape's reach around its origin, whatever way it turns on the way: a sphere's is its radius
+        // (all of it margin); any other shape lies in the sphere around its box, which for a sphere would be
+        // its radius times the square root of three.
+        btScalar extent;
+        if (cast.m_convexShape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            const auto* sphere = static_cast<const btSphereShape*>(cast.m_convexShape);
+            extent = btMax(sphere->getRadius(), sphere->getMargin());
+        } else {
+            btVector3 centre;
+            btScalar radius;
+            cast.m_convexShape->getBoundingSphere(centre, radius);
+            extent = centre.length() + radius;
+        }
+        // The time-of-impact search reports a hit once the shapes are within a millimetre; this is twenty
+        // times that, and far more than the rounding of a terrain's local measures.
+        constexpr btScalar Slack = 0.02f;
+        reach_ = extent + cast.m_triangleCollisionMargin + btFabs(cast.m_allowedPenetration) + Slack;
         const btTransform to_local = cast.m_triangleToWorld.inverse();
         from_ = to_local * cast.m_convexShapeFrom.getOrigin();
         to_ = to_local * cast.m_convexShapeTo.getOrigin();
@@ -186,7 +208,7 @@ template struct Expose<ResultSide, &btConvexTriangleCallback::m_resultOut>;
 // bumpy slope most triangles in the box pass that test though the shape is nowhere near them. This passes
 // on only the triangles within reach of the shape's core: a triangle farther than the margins and the
 // contact threshold gives no contact point, so the points, their order and the manifold stay Bullet's.
-class ContactFilter : public btTriangleCallback {
+class ContactFilter final : public btTriangleCallback {
 public:
     ContactFilter(btConvexTriangleCallback& contact, btScalar triangle_margin) : contact_(contact) {
         const btCollisionObjectWrapper* convex = contact.*MemberOf(ConvexSide{});
@@ -194,8 +216,9 @@ public:
         const btManifoldResult* result = contact.*MemberOf(ResultSide{});
         if (!convex || !terrain || !result || !contact.m_manifoldPtr || !convex->getCollisionShape()->isConvex())
             return;
-        // Far more than the searches' tolerances and the rounding of a large world.
-        constexpr btScalar Slack = 0.05f;
+        // The closest-point searches measure a distance no shorter than the true one but for rounding (a few
+        // micrometres at a terrain's size); a centimetre is far more than that.
+        constexpr btScalar Slack = 0.01f;
         const btScalar threshold =
             contact.m_manifoldPtr->getContactBreakingThreshold() + result->m_closestPointDistanceThreshold;
         const btTransform local = terrain->getWorldTransform().inverse() * convex->getWorldTransform();
@@ -266,24 +289,90 @@ public:
             if (contact_filter) {
                 ContactFilter filter(*static_cast<btConvexTriangleCallback*>(callback), getMargin());
                 if (filter.usable()) {
-                    btHeightfieldTerrainShape::processAllTriangles(&filter, lo, hi);
+                    Triangles(filter, lo, hi);
                     return;
                 }
             }
+            // Off: every triangle goes to the search as Bullet alone hands them over.
             btHeightfieldTerrainShape::processAllTriangles(callback, lo, hi);
             return;
         }
         if (auto* cast = dynamic_cast<btTriangleConvexcastCallback*>(callback)) {
             SweepFilter filter(*cast);
             if (filter.usable()) {
-                btHeightfieldTerrainShape::processAllTriangles(&filter, lo, hi);
+                Triangles(filter, lo, hi);
                 return;
             }
         }
-        btHeightfieldTerrainShape::processAllTriangles(callback, lo, hi);
+        Triangles(*callback, lo, hi);
     }
 
 private:
+    // Bullet's triangles in the box, in its order, with its corners to the last bit and its part and index
+    // numbers, each tried against the box's vertical range as Bullet tries it; read straight from the
+    // samples, and handed to a filter without a virtual call. Only the grid this collider makes (float
+    // samples, Y up, every quad split the one way) is walked here; any other goes to Bullet's own walk.
+    template <class Callback>
+    void Triangles(Callback& callback, const btVector3& aabb_min, const btVector3& aabb_max) const {
+        if (m_heightDataType != PHY_FLOAT || m_upAxis != 1 || m_flipQuadEdges || m_useDiamondSubdivision ||
+            m_useZigzagSubdivision || m_flipTriangleWinding) {
+            btHeightfieldTerrainShape::processAllTriangles(&callback, aabb_min, aabb_max);
+            return;
+        }
+        // As Bullet reckons the range of grid points: the box in unscaled grid units, clamped to the grid,
+        // rounded to the nearest point (in double, as its literals make it) and widened by one each way.
+        const btVector3 to_grid(1.f / m_localScaling[0], 1.f / m_localScaling[1], 1.f / m_localScaling[2]);
+        btVector3 local_min = aabb_min * to_grid, local_max = aabb_max * to_grid;
+        local_min += m_localOrigin;
+        local_max += m_localOrigin;
+        const auto quantized = [this](btVector3 point, int axis) {
+            point.setMax(m_localAabbMin);
+            point.setMin(m_localAabbMax);
+            const btScalar x = point[axis];
+            return x < 0.0 ? int(x - 0.5) : int(x + 0.5);
+        };
+        const int start_x = std::max(0, quantized(local_min, 0) - 1);
+        const int end_x = std::min(m_heightStickWidth - 1, quantized(local_max, 0) + 1);
+        const int start_j = std::max(0, quantized(local_min, 2) - 1);
+        const int end_j = std::min(m_heightStickLength - 1, quantized(local_max, 2) + 1);
+        const Range up(aabb_min[1], aabb_max[1]);
+        const btScalar left = -m_width / btScalar(2.0), back = -m_length / btScalar(2.0);
+        const btScalar origin_y = m_localOrigin.getY();
+        const float* heights = m_heightfieldDataFloat;
+        const int stride = m_heightStickWidth;
+        const auto vertex = [&](int x, int j, btVector3& v) {
+            v.setValue(left + x, heights[j * stride + x] - origin_y, back + j);
+            v *= m_localScaling;
+        };
+        for (int j = start_j; j < end_j; j++) {
+            for (int x = start_x; x < end_x; x++) {
+                btVector3 vertices[3];
+                vertex(x, j, vertices[0]);
+                vertex(x, j + 1, vertices[1]);
+                vertex(x + 1, j, vertices[2]);
+                Range range = Spread(vertices[0][1], vertices[1][1], vertices[2][1]);
+                if (range.overlaps(up)) callback.processTriangle(vertices, 2 * x, j);
+                vertices[0] = vertices[2];
+                vertex(x + 1, j + 1, vertices[2]);
+                range.min = btMin(range.min, vertices[2][1]);
+                range.max = btMax(range.max, vertices[2][1]);
+                if (range.overlaps(up)) callback.processTriangle(vertices, 2 * x + 1, j);
+            }
+        }
+    }
+
+    // The lowest and highest of three, compared as Bullet compares them.
+    static Range Spread(btScalar a, btScalar b, btScalar c) {
+        if (a > b) {
+            if (b > c) return Range(c, a);
+            if (a > c) return Range(b, a);
+            return Range(b, c);
+        }
+        if (a > c) return Range(c, b);
+        if (b > c) return Range(a, b);
+        return Range(a, c);
+    }
+
     std::shared_ptr<const std::vector<float>> samples_;
 };
 

@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <btBulletCollisionCommon.h>
 
 #include "platform/content/ComponentRegistry.h"
@@ -600,6 +603,9 @@ TEST(FastPaths, ASphereCastOverTerrainHitsExactlyWhatBulletAloneHits) {
     cases.push_back({"grazing over the highest peak", peak + glm::vec3(-12, 1.2f, 0.3f), {1, 0, 0}, 1.5f, 24});
     cases.push_back({"brushing past the highest peak", peak + glm::vec3(0.2f, 0.1f, -12), {0, 0, 1}, 1.2f, 24});
     cases.push_back({"falling beside the peak", peak + glm::vec3(1.1f, 10, 0.4f), {0, -1, 0}, 1.3f, 20});
+    // A wide sphere whose centre passes nine tenths of its radius over the peak: only the whole radius
+    // reaches the triangles there.
+    cases.push_back({"a wide sphere skimming the peak", peak + glm::vec3(-12, 1.8f, 0.05f), {1, 0, 0}, 2, 24});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const glm::vec3 dir = glm::normalize(c.direction);
@@ -618,6 +624,68 @@ TEST(FastPaths, ASphereCastOverTerrainHitsExactlyWhatBulletAloneHits) {
         EXPECT_EQ(hit.point, glm::vec3(theirs.m_hitPointWorld.x(), theirs.m_hitPointWorld.y(),
                                        theirs.m_hitPointWorld.z()));
     }
+}
+
+
+// Rays and sweeps walk the broadphase's trees in our own code: they must meet the same objects in the same
+// order as Bullet's own walk of the same trees, in the moving set and the resting one alike.
+TEST(FastPaths, RaysAndSweepsMeetTheBroadphasesObjectsInBulletsOrder) {
+    World world;
+    // Scenery of every size, some of it on bodies falling through the rest, so both trees are full.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> along(-40, 40), size(0.2f, 6);
+    for (int i = 0; i < 300; ++i) {
+        GameObject& thing = GameObject::Create("thing " + std::to_string(i));
+        thing.transform().SetPosition({along(random), along(random) * 0.3f, along(random)});
+        thing.AddComponent<BoxCollider>().SetSize({size(random), size(random), size(random)});
+        if (i % 10 == 0) thing.AddComponent<Rigidbody>();
+    }
+    world.RunSeconds(0.5f);
+    auto& broadphase = static_cast<btDbvtBroadphase&>(*PhysicsWorld::Get().bullet().getBroadphase());
+    ASSERT_GT(broadphase.m_sets[0].m_leaves, 0);
+    ASSERT_GT(broadphase.m_sets[1].m_leaves, 0);
+
+    // Bullet's own ray callback set-up; each object the walk meets is written down.
+    struct Visits : btBroadphaseRayCallback {
+        Visits(const btVector3& from, const btVector3& to) {
+            const btVector3 dir = (to - from).normalized();
+            for (int axis = 0; axis < 3; ++axis) {
+                m_rayDirectionInverse[axis] = dir[axis] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[axis];
+                m_signs[axis] = m_rayDirectionInverse[axis] < 0;
+            }
+            m_lambda_max = dir.dot(to - from);
+        }
+        bool process(const btBroadphaseProxy* proxy) override {
+            met.push_back(proxy);
+            return true;
+        }
+        std::vector<const btBroadphaseProxy*> met;
+    };
+    struct Case {
+        const char* name;
+        btVector3 from, to, box;
+    };
+    std::vector<Case> cases = {
+        {"straight down", {3, 30, -4}, {3, -30, -4}, {0, 0, 0}},
+        {"along an axis", {-50, 0.5f, 2}, {50, 0.5f, 2}, {0, 0, 0}},
+        {"a sphere swept across", {-45, 2, -45}, {45, -1, 40}, {1, 1, 1}},
+        {"a short ray inside the crowd", {1, 0, 1}, {1.5f, 0.2f, 0.8f}, {0, 0, 0}},
+    };
+    for (int i = 0; i < 120; ++i) {
+        const float r = i % 2 ? size(random) * 0.3f : 0;
+        cases.push_back({"random", {along(random), along(random), along(random)},
+                         {along(random), along(random), along(random)}, {r, r, r}});
+    }
+    size_t met = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Visits ours(c.from, c.to), bullets(c.from, c.to);
+        broadphase.rayTest(c.from, c.to, ours, -c.box, c.box);
+        broadphase.btDbvtBroadphase::rayTest(c.from, c.to, bullets, -c.box, c.box);
+        EXPECT_EQ(ours.met, bullets.met);
+        met += bullets.met.size();
+    }
+    EXPECT_GT(met, 200u) << "the rays meet enough of the scenery to tell two orders apart";
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <btBulletDynamicsCommon.h>
 
 #include "platform/headless/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -114,6 +118,53 @@ TEST(TerrainContactFilter, ShapesTumblingOverBumpsPlayBitForBitAsWithEveryTriang
                              "pair hits land", "feet enters land"}) {
         EXPECT_TRUE(Seen(without, name)) << name;
     }
+}
+
+
+// The terrain walks its own grid for the filters; any box must give Bullet's triangles, in Bullet's order,
+// with the same corners to the bit and the same part and index numbers.
+TEST(TerrainContactFilter, TheTerrainHandsOverBulletsTrianglesInBulletsOrder) {
+    World world;
+    constexpr int Width = 20, Depth = 13;
+    std::vector<float> heights(size_t((Width + 1) * (Depth + 1)));
+    for (int z = 0; z <= Depth; ++z)
+        for (int x = 0; x <= Width; ++x)
+            heights[size_t(z * (Width + 1) + x)] = 3 * std::sin(0.8f * float(x)) * std::cos(0.5f * float(z)) - 1;
+    GameObject& land = GameObject::Create("land");
+    land.transform().SetPosition({-7, 2, -3});
+    ASSERT_TRUE(land.AddComponent<TerrainCollider>().SetHeights(Width, Depth, 0.7f, heights));
+    world.RunFrames(1);
+    const btCollisionObjectArray& objects = PhysicsWorld::Get().bullet().getCollisionObjectArray();
+    ASSERT_EQ(objects.size(), 1);
+    const auto* shape = static_cast<const btHeightfieldTerrainShape*>(objects[0]->getCollisionShape());
+
+    struct Written : btTriangleCallback {
+        void processTriangle(btVector3* triangle, int part, int index) override {
+            lines.push_back(std::to_string(part) + " " + std::to_string(index) + " " +
+                            Bits(triangle, 3 * sizeof(btVector3)));
+        }
+        std::vector<std::string> lines;
+    };
+    // Boxes inside the field, over its edges, past it, below and above its heights, and thin ones.
+    std::vector<std::pair<btVector3, btVector3>> boxes = {
+        {{-1, -1, -1}, {1, 1, 1}},        {{-20, -20, -20}, {20, 20, 20}}, {{6, -5, 3}, {9, 5, 6}},
+        {{-3, 2.5f, -2}, {-1, 4, 0}},     {{-2, -9, -2}, {2, -5, 2}},      {{0.35f, -1, 0}, {0.35f, 1, 0.01f}},
+        {{30, -1, 30}, {31, 1, 31}},      {{-7.1f, -3, -4.6f}, {-6.9f, 3, -4.4f}},
+    };
+    for (int i = 0; i < 60; ++i) {
+        const btVector3 at(std::sin(1.7f * float(i)) * 9, std::cos(0.9f * float(i)) * 4, std::sin(0.6f * float(i)) * 6);
+        const btVector3 half(0.2f + float(i % 5) * 0.6f, 0.1f + float(i % 3), 0.3f + float(i % 4) * 0.5f);
+        boxes.push_back({at - half, at + half});
+    }
+    size_t triangles = 0;
+    for (const auto& [lo, hi] : boxes) {
+        Written ours, bullets;
+        shape->processAllTriangles(&ours, lo, hi);
+        shape->btHeightfieldTerrainShape::processAllTriangles(&bullets, lo, hi);
+        ASSERT_EQ(ours.lines, bullets.lines) << "box " << lo.x() << " " << lo.y() << " " << lo.z();
+        triangles += bullets.lines.size();
+    }
+    EXPECT_GT(triangles, 500u);
 }
 
 }  // namespace
