@@ -38,7 +38,8 @@ constexpr int GroundLayer = 12;
     const float v = a + (b - a) * u;
     return v < b ? v : std::nextafter(b, a);
 }
-[[gnu::always_inline]] inline float RandF() { return Uniform(0, 1); }
+// U(0, 1): the number Uniform(0, 1) gives (0 + 1 u is u, always below 1), without the no-op sum and bound.
+[[gnu::always_inline]] inline float RandF() { return float(Random::Generator()() >> 8) * 0x1p-24f; }
 
 // The rotation about +Y by yaw; its forward axis is (sin yaw, 0, cos yaw).
 glm::quat Heading(float yaw) { return glm::quat(std::cos(yaw * 0.5f), 0, std::sin(yaw * 0.5f), 0); }

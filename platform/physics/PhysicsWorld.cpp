@@ -1133,7 +1133,6 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
     constexpr uint32_t kinematic_at_rest = std::bit_cast<uint32_t>(Rigidbody::StepFlags{true, false, false, false});
     for (size_t i = 0; i < bodies_.size(); ++i) {
         Rigidbody& rb = *bodies_[i];
-        btRigidBody& b = *rb.body_;
         if (check_layers) [[unlikely]] {
             if (const int layer = rb.gameObject().layer(); layer != rb.layer_) {
                 rb.layer_ = layer;
@@ -1157,6 +1156,7 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
         // a crowd, tested with one look at its flags.
         if (std::bit_cast<uint32_t>(rb.step_) == kinematic_at_rest) [[likely]]
             continue;
+        btRigidBody& b = *rb.body_;
         if (apply_moves && (rb.step_.move_position_pending || rb.step_.move_rotation_pending)) [[unlikely]] {
             SettlePose(rb);
             btTransform target = b.getWorldTransform();

@@ -96,9 +96,6 @@ private:
     // What the physics world's pass over every body reads each step comes first, beside the component's own
     // fields, so that a crowd's walk touches as few cache lines as it can.
     Transform* transform_ = nullptr;
-    // Before the body, which is destroyed first.
-    std::unique_ptr<btCompoundShape> compound_;
-    std::unique_ptr<btRigidBody> body_;
     // Its leaf in the physics world's inert tree while it is kept out of Bullet's world.
     btDbvtNode* inert_leaf_ = nullptr;
     uint64_t synced_version_ = 0;
@@ -120,6 +117,9 @@ private:
     StepFlags step_;
     // Kept out of Bullet's world and moved by code: the body has yet to take the synced pose.
     bool pose_pending_ = false;
+    // Before the body, which is destroyed first. After the fields above: a crowd's step does not read them.
+    std::unique_ptr<btCompoundShape> compound_;
+    std::unique_ptr<btRigidBody> body_;
 
     float mass_ = 1;
     float drag_ = 0;
