@@ -544,6 +544,53 @@ TEST(FastPaths, AKeptOutBodyAnswersWithThePoseCodeLastGaveIt) {
     ExpectNear(body.position(), {9, 0, 0});
 }
 
+// The pass over the bodies tests a transform's whole pose in a few vector comparisons: a change to any one
+// component of position, rotation or scale reaches the body, kept out of Bullet's world or in it, and a
+// non-finite pose is refused.
+TEST(FastPaths, ABodyTakesAChangeToAnyOneComponentOfItsPose) {
+    struct Case {
+        const char* name;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1, 0, 0, 0};
+        glm::vec3 scale{1.0f};
+    };
+    // A turn about one axis changes that component of the rotation and w.
+    const Case cases[] = {
+        {"position x", {1.5f, 0, 0}},
+        {"position y", {0, 1.5f, 0}},
+        {"position z", {0, 0, 1.5f}},
+        {"rotation x", {}, glm::angleAxis(0.6f, glm::vec3(1, 0, 0))},
+        {"rotation y", {}, glm::angleAxis(0.6f, glm::vec3(0, 1, 0))},
+        {"rotation z", {}, glm::angleAxis(0.6f, glm::vec3(0, 0, 1))},
+        {"scale x", {}, {1, 0, 0, 0}, {3, 1, 1}},
+        {"scale y", {}, {1, 0, 0, 0}, {1, 3, 1}},
+        {"scale z", {}, {1, 0, 0, 0}, {1, 1, 3}},
+    };
+    for (bool kept_out : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (kept_out ? ", kept out" : ", in Bullet's world"));
+            World world;
+            if (kept_out)
+                for (int other = 0; other < Physics::LayerCount; ++other) Physics::IgnoreLayerCollision(10, other);
+            GameObject& go = Ball("ball", {0, 0, 0}, 10, true);
+            auto& body = *go.GetComponent<Rigidbody>();
+            world.RunFrames(2);
+            go.transform().SetPositionAndRotation(c.position, c.rotation);
+            go.transform().SetLocalScale(c.scale);
+            world.RunFrames(2);
+            ExpectNear(body.position(), c.position);
+            EXPECT_NEAR(std::abs(glm::dot(body.rotation(), c.rotation)), 1.0f, 1e-6f);
+            const float radius = 0.5f * std::max({c.scale.x, c.scale.y, c.scale.z});
+            EXPECT_NEAR(go.GetComponent<SphereCollider>()->bounds().extents.x, radius, 0.05f);
+
+            // Not a number in any one place: the body stays where it was.
+            go.transform().SetPosition({c.position.x, NAN, c.position.z});
+            world.RunFrames(2);
+            ExpectNear(body.position(), c.position);
+        }
+    }
+}
+
 // Sweeps through a terrain pass on only the triangles they can reach; what they hit must be exactly what
 // Bullet finds when it tries every triangle.
 TEST(FastPaths, ASphereCastOverTerrainHitsExactlyWhatBulletAloneHits) {

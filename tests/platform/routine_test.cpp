@@ -483,5 +483,21 @@ TEST(Routine, TimersDueInOneFrameResumeEarliestFirstTiesInTheOrderTheyBegan) {
     EXPECT_EQ(log, want);
 }
 
+// Names are looked up by where their text lies, and that place can hold another name later: a routine is
+// stopped by its name's text, not by the buffer it was named from.
+TEST(Routine, ANameIsItsTextNotThePlaceItWasReadFrom) {
+    World world;
+    Timer& timer = GameObject::Create("timer").AddComponent<Timer>();
+    std::string name = "cr_First";
+    timer.StartRoutine(name, timer.cr_Scaled(10));
+    name = "cr_Other";  // the same length, so the same buffer
+    timer.StartRoutine(name, timer.cr_Scaled(10));
+    timer.StopRoutines(name);
+    EXPECT_EQ(timer.RoutineCount(), 1);
+    name = "cr_First";
+    timer.StopRoutines(name);
+    EXPECT_EQ(timer.RoutineCount(), 0);
+}
+
 }  // namespace
 }  // namespace vantrel
