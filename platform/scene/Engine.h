@@ -72,7 +72,7 @@ public:
     // into: RoomLive more behaviours waking (pooled creatures, popups, effects) join the live lists off the
     // heap.
     void SceneBuilt(Scene& scene);
-    static constexpr size_t RoomLive = 64;
+    static constexpr size_t RoomLive = 256;
     // Asks for a switch at the end of the frame; `build` fills the new active scene.
     void RequestSceneSwitch(std::string name, std::function<void(Scene&)> build);
     bool SceneSwitchPending() const { return bool(pending_build_); }

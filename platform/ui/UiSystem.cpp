@@ -24,6 +24,8 @@ void UiSystem::SceneLoaded(Scene&) {
     selectables.Reserve(RoomLive);
     sprite_renderers.Reserve(RoomLive);
     text_meshes.Reserve(RoomLive);
+    // A tap's sorting of root canvases: a screen or popup opening in play adds one.
+    root_scratch.reserve(root_scratch.size() + RoomLive);
 }
 
 void UiSystem::AfterLateUpdate(float) {
