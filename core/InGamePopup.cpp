@@ -22,6 +22,10 @@ void InGamePopup::Visit(Fields& f) {
     f("fade_time", fade_time);
 }
 
+void InGamePopup::ReserveRoom() {
+    if (text) text->text.reserve(TextRoom);
+}
+
 Transform* InGamePopup::ViewCamera() {
     if (PlayerController* player = PlayerController::OfScene(); player && player->camera)
         return &player->camera->transform();
@@ -30,12 +34,12 @@ Transform* InGamePopup::ViewCamera() {
     return camera ? &camera->transform() : nullptr;
 }
 
-void InGamePopup::Show(const glm::vec3& point, const Color& col, const std::string& val, float ttl) {
+void InGamePopup::Show(const glm::vec3& point, const Color& col, std::string_view val, float ttl) {
     gameObject().SetActive(true);
     transform().SetPosition(point);
     if (text) {
         text->color = col;
-        text->text = val;
+        text->text.assign(val);
     }
     color = col;
     special_ttl = ttl != 0 ? ttl : TTL;

@@ -1,7 +1,7 @@
 #pragma once
 // A floating text in the world (gold, damage, food): it rises, turns its readable side to the camera, fades
 // out at the end of its life and goes back to the pool under "Popup".
-#include <string>
+#include <string_view>
 
 #include <glm/vec3.hpp>
 
@@ -22,10 +22,14 @@ public:
     // Seconds of fading at the end of the lifetime.
     float fade_time = 1;
 
+    // Longest text kept without growing: a food's two lines.
+    static constexpr size_t TextRoom = 48;
+
     void Visit(Fields& f) override;
+    void ReserveRoom() override;
 
     // At `point` in colour `col`, for `ttl` seconds (0: TTL). Callers may move the popup right after.
-    void Show(const glm::vec3& point, const Color& col, const std::string& val, float ttl);
+    void Show(const glm::vec3& point, const Color& col, std::string_view val, float ttl);
 
     // The camera the texts turn to: the vantrel's gameplay camera, else the main camera; null when there is
     // neither.

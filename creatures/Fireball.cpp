@@ -33,11 +33,19 @@ Fireball* Fireball::Ready(std::vector<Ref<Fireball>>& kept, const Asset<Prefab>&
             return nullptr;
         }
         ball->destroy = false;
+        // A copy made in play takes its room now, with the rest of its making, not at its first hit.
+        ball->ReserveRoutines();
+        ball->ReserveRoom();
         kept.emplace_back(ball);
     }
     // The launch offset is measured along the ball's own axes: those of the caster, as for a fresh copy.
     ball->transform().SetRotation(caster.rotation());
     return ball;
+}
+
+void Fireball::ReserveRoom() {
+    // A pack's bodies and a rock, all in the volume at once.
+    inside.reserve(8);
 }
 
 void Fireball::Visit(Fields& f) {

@@ -33,6 +33,7 @@ public:
     std::string fireSound = "fireball";
 
     void Visit(Fields& f) override;
+    void ReserveRoom() override;
 
     // Aimed at where the target is now, from the caster; keeps the template's damage.
     void Cast(Transform* targ, Transform& caster);

@@ -27,6 +27,11 @@ void SpawnZone::Visit(Fields& f) {
     f("allowed_objects_keys", allowed_objects_keys);
 }
 
+void SpawnZone::ReserveRoom() {
+    // One entry of the player places max_objects.
+    objects_spawned.reserve(size_t(std::max(0, max_objects)));
+}
+
 void SpawnZone::Start() {
     objects_spawned.clear();
     pull = MonoPull::Instance;

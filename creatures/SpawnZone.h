@@ -34,6 +34,7 @@ public:
     std::vector<Ref<GameObject>> objects_spawned;
 
     void Visit(Fields& f) override;
+    void ReserveRoom() override;
     void Start() override;
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;

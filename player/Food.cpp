@@ -1,5 +1,9 @@
 #include "player/Food.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
 #include "core/InGamePopup.h"
 #include "core/MonoPull.h"
 #include "platform/base/Log.h"
@@ -31,8 +35,12 @@ void Food::Eated() {
     if (MonoPull* pull = MonoPull::Instance.get()) {
         if (GameObject* obj = pull->Pop(InGamePopup::PoolKey)) {
             if (InGamePopup* popup = obj->GetComponent<InGamePopup>()) {
+                // Written in place: a meal in the middle of play builds no string on the heap.
+                char line[64];
+                const int length = std::snprintf(line, sizeof line, "Health +%d \n Food +%d", health, hunger);
                 popup->Show(transform().position() + glm::vec3(0, PopupHeight, 0), Color::White(),
-                            Str("Health +", health, " \n Food +", hunger), PopupTime);
+                            std::string_view(line, size_t(std::clamp(length, 0, int(sizeof line) - 1))),
+                            PopupTime);
             } else {
                 Log::Error(
                     Str("Food ", gameObject().Path(), ": pool object ", obj->Path(), " has no InGamePopup"));

@@ -1,8 +1,10 @@
 #include "player/PlayerController.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "core/MainConroller.h"
@@ -593,6 +595,9 @@ GameObject* PlayerController::ReadyFireball() {
     if (Fireball* shot = made ? made->GetComponent<Fireball>() : nullptr) {
         fireball_template_damage = shot->damage;
         shot->destroy = false;
+        // A copy made in play takes its room now, with the rest of its making, not at its first hit.
+        shot->ReserveRoutines();
+        shot->ReserveRoom();
         fireballs.push_back(made);
     }
     return made;
@@ -686,15 +691,33 @@ void PlayerController::InterractableEnemy_Exit(IInterractable& x) {
 
 void PlayerController::Eat() {
     if (!initialised) return;
-    std::vector<Ref<Food>> foods;
+    // The first food in reach, and whether another was in reach with it.
+    Food* first = nullptr;
+    bool more_foods = false;
     for (const InterractableRef& r : NearObjects())
-        if (Food* food = Eatable(r.get())) foods.emplace_back(food);
-    if (foods.empty()) return;
+        if (Food* food = Eatable(r.get())) {
+            if (first) {
+                more_foods = true;
+                break;
+            }
+            first = food;
+        }
+    if (!first) return;
 
-    Ref<Food> f = foods.front();
+    Ref<Food> f = first;
     const FoodType type = f->TypeOfFood();
-    // A copy: a need's change handlers may end the game, and nothing must edit the list under the loop.
-    const std::vector<StatValuePair> gains = f->values;
+    // A copy: a need's change handlers may end the game, and nothing must edit the list under the loop. A
+    // food's few values are copied in place, without the heap.
+    std::array<StatValuePair, 8> few_gains;
+    std::vector<StatValuePair> many_gains;
+    std::span<const StatValuePair> gains;
+    if (f->values.size() <= few_gains.size()) {
+        std::copy(f->values.begin(), f->values.end(), few_gains.begin());
+        gains = std::span<const StatValuePair>(few_gains.data(), f->values.size());
+    } else {
+        many_gains = f->values;
+        gains = many_gains;
+    }
     for (const StatValuePair& gain : gains) stats.AddValue(gain.type, gain.value);
 
     switch (type) {
@@ -722,7 +745,7 @@ void PlayerController::Eat() {
 
     // Another food in reach keeps the button up, showing what the next press eats; an endless water source
     // keeps it up by itself. Otherwise the player leaves and comes back to eat again.
-    Food* next = foods.size() > 1 ? FirstEatable() : nullptr;
+    Food* next = more_foods ? FirstEatable() : nullptr;
     if (next)
         ShowEatButton(*next);
     else

@@ -15,6 +15,11 @@ bool PlayerGroundChecker::IsGround(int layer) {
     return layer == PlayerController::GroundLayer || layer == PlayerController::SecondGroundLayer;
 }
 
+void PlayerGroundChecker::ReserveRoom() {
+    // Terrain tiles, rocks and the ground pieces of a camp, overlapping where they meet.
+    ground.reserve(16);
+}
+
 void PlayerGroundChecker::Start() {
     Character();
 }

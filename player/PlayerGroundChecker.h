@@ -14,6 +14,7 @@ public:
     static bool IsGround(int layer);
 
     void Start() override;
+    void ReserveRoom() override;
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
     void OnDisable() override;

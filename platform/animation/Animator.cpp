@@ -8,6 +8,7 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
 
 namespace vantrel {
@@ -77,6 +78,16 @@ public:
             const float step = a->unscaled_time ? real_dt : dt;
             if (step > 0) a->Advance(step);
         });
+    }
+
+    // The scene's animators, asleep ones too, take their controller's tables now: a popup or a creature
+    // woken in play then binds nothing on the heap.
+    void SceneLoaded(Scene& scene) override {
+        std::vector<Animator*> found;
+        for (const auto& root : scene.roots()) {
+            root->GetComponentsInChildren(found, true);
+            for (Animator* a : found) a->Prepare();
+        }
     }
 
 private:

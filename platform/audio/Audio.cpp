@@ -22,6 +22,9 @@ public:
     uint64_t started_total = 0;
     uint64_t next_voice = 0;
 
+    // The ring's whole room up front (64 KiB): the record filling up in play takes no heap.
+    AudioDevice() { started.reserve(Audio::MaxStartedRecord); }
+
     ~AudioDevice() override {
         if (backend) backend->Release();
     }

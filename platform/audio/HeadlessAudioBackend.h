@@ -10,6 +10,10 @@ namespace vantrel {
 
 class HeadlessAudioBackend : public AudioBackend {
 public:
+    // Room for a busy moment's voices, so a new peak of sounds in play takes no heap.
+    static constexpr size_t VoiceRoom = 64;
+    HeadlessAudioBackend() { voices_.reserve(VoiceRoom); }
+
     void BeginVoice(const AudioVoice& voice) override;
     bool UpdateVoice(const AudioVoice& voice) override;
     void StopVoice(uint64_t id) override { Forget(id); }

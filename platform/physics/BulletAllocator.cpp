@@ -115,7 +115,8 @@ void BulletAllocator::Reserve() {
         size_t missing = 0;
         {
             Guard guard;
-            const size_t room = made[size_class - 1] > 0 ? BusyRoom : IdleRoom;
+            const size_t busy = std::max(BusyRoom, SmallRoomBytes / ((size_class + 1) * Granule));
+            const size_t room = made[size_class - 1] > 0 ? busy : IdleRoom;
             if (waiting[size_class - 1] < room) missing = room - waiting[size_class - 1];
             made[size_class - 1] += missing;
         }

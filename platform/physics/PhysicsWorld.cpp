@@ -317,13 +317,29 @@ private:
     std::vector<const btDbvtNode*> stack_;
 };
 
+// Bullet's solver keeps its working arrays from one solve to the next and grows them to each new peak, on
+// the heap (they are beyond the free lists' sizes). Room for a busy scene's peak is taken once the scene is
+// built, so play does not grow them; the arrays are resized on every solve, so their room changes nothing
+// the solver computes.
+class Solver : public btSequentialImpulseConstraintSolver {
+public:
+    void Reserve(int bodies, int contacts) {
+        m_tmpSolverBodyPool.reserve(bodies);
+        m_tmpSolverContactConstraintPool.reserve(contacts);
+        m_orderTmpConstraintPool.reserve(contacts);
+        // One friction row a contact point in the solver's default mode.
+        m_tmpSolverContactFrictionConstraintPool.reserve(contacts);
+        m_orderFrictionConstraintPool.reserve(contacts);
+    }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration config;
     PairMemoDispatcher dispatcher{&config};
     Broadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    Solver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     // The objects that pair with nothing, kept out of the broadphase, and the stack rays walk it with.
@@ -416,6 +432,9 @@ void PhysicsWorld::SceneLoaded(Scene&) {
     // The scene's colliders are in: room for play to grow into is taken now, not in some later frame.
     BulletAllocator::Reserve();
     contacts_.Reserve();
+    // Bodies that join later (pooled creatures handed out) and a crowd's contacts: a few times the survival
+    // session's peaks (20 bodies, 64 contact points in one solve). A crowd of thousands grows past this.
+    bt_->solver.Reserve(int(std::min<size_t>(2 * bodies_.size() + 64, 512)), 256);
 }
 
 void PhysicsWorld::FixedStep(float dt) {

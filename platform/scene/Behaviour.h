@@ -29,10 +29,14 @@ public:
     void StopAllRoutines();
     bool IsRunning(std::string_view name) const;
     int RoutineCount() const { return int(tasks_.size()); }
-    // Room for a few routines' ids, taken at its first routine, or ahead by a pooled copy resting at load.
+    // Room for a few routines' ids, taken at its first routine, or ahead by a pooled copy resting at load. A
+    // creature changing state keeps its timer, its state's routine and their successors listed for a moment.
     void ReserveRoutines() {
-        if (tasks_.capacity() == 0) tasks_.reserve(4);
+        if (tasks_.capacity() == 0) tasks_.reserve(8);
     }
+    // Room for what this behaviour's play grows into (its lists, its texts), taken ahead: once its scene is
+    // built, or when a pool makes its copy. Play reaching those peaks then takes no heap.
+    virtual void ReserveRoom() {}
 
     // Calls a member after a delay of scaled game time; the call is dropped if the object goes inactive first.
     template <class T>

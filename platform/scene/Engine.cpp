@@ -66,12 +66,18 @@ Scene& Engine::ResetActiveScene(const std::string& name) {
 
 void Engine::SceneBuilt(Scene& scene) {
     scheduler_->Reserve();
-    // Every behaviour the scene holds, active or not, gets its room for routine ids now rather than at its
-    // first routine in play.
+    for (TrackedList<Behaviour>* list : {&live_, &fixed_live_, &update_live_, &late_live_})
+        list->Reserve(RoomLive);
+    start_queue_.reserve(start_queue_.size() + RoomLive);
+    // Every behaviour the scene holds, active or not, gets its room for routine ids and its own room now
+    // rather than at its first use in play.
     std::vector<Behaviour*> behaviours;
     for (const auto& root : scene.roots()) {
         root->GetComponentsInChildren(behaviours, true);
-        for (Behaviour* b : behaviours) b->ReserveRoutines();
+        for (Behaviour* b : behaviours) {
+            b->ReserveRoutines();
+            b->ReserveRoom();
+        }
     }
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneLoaded(scene);
 }

@@ -68,8 +68,11 @@ public:
     Scene& persistentScene() { return *persistent_; }
     // Replaces the active scene with an empty one now (tests, and the loader before it fills it).
     Scene& ResetActiveScene(const std::string& name);
-    // Tells the systems that the active scene has been built (SceneLoaded).
+    // Tells the systems that the active scene has been built (SceneLoaded), and takes room for play to grow
+    // into: RoomLive more behaviours waking (pooled creatures, popups, effects) join the live lists off the
+    // heap.
     void SceneBuilt(Scene& scene);
+    static constexpr size_t RoomLive = 64;
     // Asks for a switch at the end of the frame; `build` fills the new active scene.
     void RequestSceneSwitch(std::string name, std::function<void(Scene&)> build);
     bool SceneSwitchPending() const { return bool(pending_build_); }

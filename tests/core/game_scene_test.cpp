@@ -51,7 +51,8 @@ TEST_F(GameSceneTest, LoadsCleanlyWithItsPartsWired) {
     EXPECT_TRUE(c.pull && c.popup && c.gold && c.lose_screen && c.MCR);
     EXPECT_FALSE(c.lose_screen->activeSelf());
     EXPECT_EQ(MonoPull::Instance.get(), c.pull.get());
-    EXPECT_EQ(MonoPull::Instance->Count("Popup"), 3) << "three ready-made floating texts";
+    // Four: as many texts as float at once in a long survival session, so play never copies another.
+    EXPECT_EQ(MonoPull::Instance->Count("Popup"), 4) << "four ready-made floating texts";
     ASSERT_TRUE(Sounder::Instance);
     EXPECT_EQ(Sounder::Instance->Voices().size(), 5u);
     EXPECT_TRUE(StaticData::Audio.count("event") && StaticData::Audio.count("BtnDown"));

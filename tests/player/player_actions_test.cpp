@@ -19,6 +19,7 @@
 #include "platform/ui/EventSystem.h"
 #include "player/FoodRespawn.h"
 #include "player/water_barrel.h"
+#include "tests/platform/AllocationCounter.h"
 #include "tests/player/PlayerFixture.h"
 
 namespace vantrel {
@@ -152,6 +153,29 @@ TEST_F(PlayerActions, TwoFoodsInReachTheFirstIsEatenAndTheButtonOffersTheNext) {
     EXPECT_EQ(EatSprite(), "drink") << "the picture of what the next press takes";
     Player().Eat();
     EXPECT_FALSE(EatShown());
+}
+
+// A meal in play, with a second food still in reach, takes no heap once the scene is built: the food found,
+// the gains copied, the popup's two lines written into a ready-made floating text.
+TEST_F(PlayerActions, AMealWithAnotherFoodInReachTakesNoHeap) {
+    SpawnFood("stag", FoodType::FoodSingle, {{StatType::hunger, 12}, {StatType::health, 345}}, 1.0f);
+    world->RunFrames(3);
+    SpawnFood("pond", FoodType::WaterSingle, {{StatType::water, 5}}, 2.0f);
+    world->RunFrames(3);
+    ASSERT_EQ(Near(), (Names{"stag", "pond"}));
+    // As the game does once its scene is loaded.
+    world->engine().SceneBuilt(world->engine().activeScene());
+    Player().Stats()[StatType::hunger] = 50;
+    const int popups = PopupsShown();
+    {
+        AllocationCounter counter;
+        Player().Eat();
+        EXPECT_EQ(counter.count(), 0u);
+    }
+    EXPECT_EQ(Stat(StatType::hunger), 62);
+    EXPECT_EQ(PopupsShown(), popups + 1);
+    EXPECT_EQ(Near(), Names{"pond"});
+    EXPECT_EQ(EatSprite(), "drink") << "the next food is still offered";
 }
 
 TEST_F(PlayerActions, FoodThatMayNotBeEatenIsNeitherOfferedNorEaten) {
