@@ -51,9 +51,20 @@ OpenAlBackend::~OpenAlBackend() {
     Release();
 }
 
+OpenAlBackend::Voice* OpenAlBackend::FindVoice(uint64_t id) {
+    for (Voice& v : voices_)
+        if (v.id == id) return &v;
+    return nullptr;
+}
+
 unsigned OpenAlBackend::Acquire(const AudioClip& clip) {
-    Buffer& b = buffers_[&clip];
-    if (b.users++ > 0) return b.id;
+    for (Buffer& b : buffers_)
+        if (b.clip == &clip) {
+            ++b.users;
+            return b.id;
+        }
+    buffers_.push_back({&clip, 0, 1});
+    Buffer& b = buffers_.back();
     alGetError();
     alGenBuffers(1, &b.id);
     ALenum format = clip.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
@@ -67,12 +78,14 @@ unsigned OpenAlBackend::Acquire(const AudioClip& clip) {
 }
 
 void OpenAlBackend::Unuse(const AudioClip* clip) {
-    auto it = buffers_.find(clip);
+    auto it =
+        std::find_if(buffers_.begin(), buffers_.end(), [clip](const Buffer& b) { return b.clip == clip; });
     if (it == buffers_.end()) return;
     // Kept no longer than a voice plays it: a clip freed later may hand its address to another.
-    if (--it->second.users > 0) return;
-    alDeleteBuffers(1, &it->second.id);
-    buffers_.erase(it);
+    if (--it->users > 0) return;
+    alDeleteBuffers(1, &it->id);
+    *it = buffers_.back();
+    buffers_.pop_back();
 }
 
 void OpenAlBackend::Apply(unsigned source, const AudioVoice& voice) {
@@ -85,7 +98,7 @@ void OpenAlBackend::Apply(unsigned source, const AudioVoice& voice) {
 
 void OpenAlBackend::BeginVoice(const AudioVoice& voice) {
     if (!context_ || !voice.clip) return;
-    if (voices_.count(voice.id)) Drop(voice.id);
+    if (FindVoice(voice.id)) Drop(voice.id);
     alGetError();
     ALuint source = 0;
     alGenSources(1, &source);
@@ -105,16 +118,16 @@ void OpenAlBackend::BeginVoice(const AudioVoice& voice) {
         alSourcef(source, AL_SEC_OFFSET, float(at));
     }
     if (!voice.paused && voice.pitch > 0) alSourcePlay(source);
-    voices_[voice.id] = {source, voice.clip};
+    voices_.push_back({voice.id, source, voice.clip});
 }
 
 bool OpenAlBackend::UpdateVoice(const AudioVoice& voice) {
-    auto it = voices_.find(voice.id);
-    if (it == voices_.end()) {
+    Voice* found = FindVoice(voice.id);
+    if (!found) {
         // A voice the device could not take: it lasts as long as the game's clock says.
         return voice.loop || (voice.clip && voice.time < double(voice.clip->length()));
     }
-    ALuint source = it->second.source;
+    ALuint source = found->source;
     Apply(source, voice);
     ALint state = AL_STOPPED;
     alGetSourcei(source, AL_SOURCE_STATE, &state);
@@ -133,13 +146,15 @@ bool OpenAlBackend::UpdateVoice(const AudioVoice& voice) {
 }
 
 void OpenAlBackend::Drop(uint64_t id) {
-    auto it = voices_.find(id);
-    if (it == voices_.end()) return;
-    alSourceStop(it->second.source);
-    alSourcei(it->second.source, AL_BUFFER, 0);
-    alDeleteSources(1, &it->second.source);
-    const AudioClip* clip = it->second.clip;
-    voices_.erase(it);
+    Voice* found = FindVoice(id);
+    if (!found) return;
+    ALuint source = found->source;
+    const AudioClip* clip = found->clip;
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+    alDeleteSources(1, &source);
+    *found = voices_.back();
+    voices_.pop_back();
     Unuse(clip);
 }
 
@@ -152,7 +167,7 @@ void OpenAlBackend::SetListener(float volume, bool paused) {
     alListenerf(AL_GAIN, std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f);
     // Resuming waits for the next update, which knows which voices are paused on their own.
     if (paused)
-        for (auto& [id, v] : voices_) alSourcePause(v.source);
+        for (const Voice& v : voices_) alSourcePause(v.source);
 }
 
 void OpenAlBackend::SetDevicePaused(bool paused) {
@@ -173,8 +188,8 @@ void OpenAlBackend::Release() {
     if (device_paused_ && resume_device_)
         reinterpret_cast<LPALCDEVICERESUMESOFT>(resume_device_)(static_cast<ALCdevice*>(device_));
     device_paused_ = false;
-    while (!voices_.empty()) Drop(voices_.begin()->first);
-    for (auto& [clip, b] : buffers_) alDeleteBuffers(1, &b.id);
+    while (!voices_.empty()) Drop(voices_.back().id);
+    for (Buffer& b : buffers_) alDeleteBuffers(1, &b.id);
     buffers_.clear();
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(static_cast<ALCcontext*>(context_));

@@ -3,7 +3,7 @@
 // volume as the listener's gain. Opening fails softly: without a device the game keeps its silent backend.
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/audio/AudioBackend.h"
 
@@ -26,16 +26,25 @@ public:
 
     size_t VoiceCount() const { return voices_.size(); }
 
+    // Voices, and clips being played, that fit before the lists grow.
+    static constexpr size_t Room = 64;
+
 private:
-    OpenAlBackend() = default;
+    OpenAlBackend() {
+        voices_.reserve(Room);
+        buffers_.reserve(Room);
+    }
     struct Voice {
+        uint64_t id = 0;
         unsigned source = 0;
         const AudioClip* clip = nullptr;
     };
     struct Buffer {
+        const AudioClip* clip = nullptr;
         unsigned id = 0;
         int users = 0;
     };
+    Voice* FindVoice(uint64_t id);
     unsigned Acquire(const AudioClip& clip);
     void Unuse(const AudioClip* clip);
     void Apply(unsigned source, const AudioVoice& voice);
@@ -43,8 +52,10 @@ private:
 
     void* device_ = nullptr;   // ALCdevice
     void* context_ = nullptr;  // ALCcontext
-    std::unordered_map<uint64_t, Voice> voices_;
-    std::unordered_map<const AudioClip*, Buffer> buffers_;
+    // A few voices and clips at a time: lists keep their room between sounds, where hash maps would take a
+    // node for each.
+    std::vector<Voice> voices_;
+    std::vector<Buffer> buffers_;
     bool warned_sources_ = false;
     // alcDevicePauseSOFT and alcDeviceResumeSOFT, kept out of this header as plain function pointers.
     void (*pause_device_)() = nullptr;

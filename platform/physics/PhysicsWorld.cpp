@@ -268,10 +268,14 @@ class Broadphase : public btDbvtBroadphase {
 public:
     Broadphase() { stack_.reserve(256); }
 
-    void rayTest(const btVector3& from, const btVector3&, btBroadphaseRayCallback& callback,
+    void rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback,
                  const btVector3& aabb_min, const btVector3& aabb_max) override {
         const btVector3 zero(0, 0, 0);
         if (aabb_min == zero && aabb_max == zero) {
+            if (Upright(from, to, callback)) {
+                for (btDbvt& set : m_sets) WalkColumn(set.m_root, from, to, callback);
+                return;
+            }
             for (btDbvt& set : m_sets) Walk<false>(set.m_root, from, callback, aabb_min, aabb_max);
         } else {
             for (btDbvt& set : m_sets) Walk<true>(set.m_root, from, callback, aabb_min, aabb_max);
@@ -311,6 +315,47 @@ private:
             // Stacked first, taken last.
             for (const btDbvtNode* child : node->childs)
                 if (Crosses<Box>(child, from, callback, aabb_min, aabb_max)) stack_.push_back(child);
+        }
+    }
+
+    // A ray straight up or down (the ground rays, most of them), its ends finite.
+    static bool Upright(const btVector3& from, const btVector3& to, const btBroadphaseRayCallback& callback) {
+        return callback.m_rayDirectionInverse[0] == btScalar(BT_LARGE_FLOAT) &&
+               callback.m_rayDirectionInverse[2] == btScalar(BT_LARGE_FLOAT) && std::isfinite(from.length2()) &&
+               std::isfinite(to.length2()) && callback.m_lambda_max <= btScalar(1e8);
+    }
+
+    // The same walk for an upright ray, with a cheaper test on the way down: whether the box, grown by a
+    // centimetre, holds the ray's column and overlaps its height. That passes every box Bullet's test
+    // passes (a box it passes holds the column to the last bit and meets the ray's span but for rounding of
+    // micrometres), so it reaches every object Bullet's walk reaches, in the same order; each object it
+    // reaches is then tried by Bullet's own test before the ray meets it.
+    void WalkColumn(const btDbvtNode* root, const btVector3& from, const btVector3& to,
+                    btBroadphaseRayCallback& callback) {
+        if (!root) return;
+        const btScalar x = from.x(), z = from.z();
+        const btScalar grow =
+            btScalar(0.01) + btScalar(1e-5) * (btFabs(x) + btFabs(z) + btFabs(from.y()) + btFabs(to.y()));
+        const btScalar low = btMin(from.y(), to.y()) - grow, high = btMax(from.y(), to.y()) + grow;
+        const auto holds = [&](const btDbvtNode* node) {
+            const btVector3& lo = node->volume.Mins();
+            const btVector3& hi = node->volume.Maxs();
+            return lo.x() <= x + grow && hi.x() >= x - grow && lo.z() <= z + grow && hi.z() >= z - grow &&
+                   lo.y() <= high && hi.y() >= low;
+        };
+        if (!holds(root)) return;
+        stack_.clear();
+        stack_.push_back(root);
+        while (!stack_.empty()) {
+            const btDbvtNode* node = stack_.back();
+            stack_.pop_back();
+            if (node->isleaf()) {
+                if (Crosses<false>(node, from, callback, btVector3(0, 0, 0), btVector3(0, 0, 0)))
+                    callback.process(static_cast<btBroadphaseProxy*>(node->data));
+                continue;
+            }
+            for (const btDbvtNode* child : node->childs)
+                if (holds(child)) stack_.push_back(child);
         }
     }
 

@@ -718,6 +718,27 @@ TEST(FastPaths, RaysAndSweepsMeetTheBroadphasesObjectsInBulletsOrder) {
         {"a sphere swept across", {-45, 2, -45}, {45, -1, 40}, {1, 1, 1}},
         {"a short ray inside the crowd", {1, 0, 1}, {1.5f, 0.2f, 0.8f}, {0, 0, 0}},
     };
+    // Upright rays, which take a walk of their own: through random columns, up and down, and along the very
+    // faces and corners of some of the objects' boxes, where a column only just touches a box.
+    for (int i = 0; i < 40; ++i) {
+        const btVector3 at(along(random), along(random) * 0.3f, along(random));
+        const float up = i % 2 ? 1.0f : -1.0f, length = i % 3 ? 20.0f : 0.5f;
+        cases.push_back({"upright", at, at + btVector3(0, up * length, 0), {0, 0, 0}});
+    }
+    for (const btDbvt& set : broadphase.m_sets) {
+        const btDbvtNode* node = set.m_root;
+        for (int turn = 0; node && turn < 12; ++turn) {
+            const btVector3 lo = node->volume.Mins(), hi = node->volume.Maxs();
+            for (const btVector3& at : {lo, hi, btVector3(lo.x(), 0, hi.z()), btVector3(hi.x(), 0, lo.z()),
+                                        btVector3(lo.x(), 0, (lo.z() + hi.z()) / 2)}) {
+                cases.push_back({"down a box's edge", btVector3(at.x(), 30, at.z()), btVector3(at.x(), -30, at.z()),
+                                 {0, 0, 0}});
+                cases.push_back({"up a box's edge", btVector3(at.x(), lo.y(), at.z()), btVector3(at.x(), hi.y(), at.z()),
+                                 {0, 0, 0}});
+            }
+            node = node->isinternal() ? node->childs[turn % 2] : nullptr;
+        }
+    }
     for (int i = 0; i < 120; ++i) {
         const float r = i % 2 ? size(random) * 0.3f : 0;
         cases.push_back({"random", {along(random), along(random), along(random)},
