@@ -1162,8 +1162,9 @@ void PhysicsWorld::Push(bool refresh_boxes, bool apply_moves) {
         // check is inline.
         const Transform& t = *rb.transform_;
         if (const uint64_t version = t.version(); version != rb.synced_version_) {
+            const Transform::Pose* local = t.RootPose();
             rb.synced_version_ = version;
-            if (const Transform::Pose* local = t.RootPose()) [[likely]] {
+            if (local) [[likely]] {
                 SyncPose(rb, *local, refresh_boxes);
             } else {
                 Transform::Pose now;
