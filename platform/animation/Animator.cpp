@@ -84,10 +84,15 @@ public:
     // woken in play then binds nothing on the heap.
     void SceneLoaded(Scene& scene) override {
         std::vector<Animator*> found;
+        size_t total = 0;
         for (const auto& root : scene.roots()) {
             root->GetComponentsInChildren(found, true);
             for (Animator* a : found) a->Prepare();
+            total += found.size();
         }
+        // Any of the scene's animators may wake in play (a damage popup, a pooled creature), and holes left
+        // between two walks take room too: the list then never grows in play.
+        animators_.Reserve(total + 64);
     }
 
 private:
