@@ -299,23 +299,33 @@ private:
                           callback.m_lambda_max);
     }
 
-    template <bool Box>
-    void Walk(const btDbvtNode* root, const btVector3& from, btBroadphaseRayCallback& callback,
-              const btVector3& aabb_min, const btVector3& aabb_max) {
-        if (!root || !Crosses<Box>(root, from, callback, aabb_min, aabb_max)) return;
+    // Goes down a tree as Bullet's walk does (a node's second child first): `descend` says whether a node is
+    // worth going into, and `reach` takes each leaf it passes.
+    template <class Descend, class Reach>
+    void WalkTree(const btDbvtNode* root, const Descend& descend, const Reach& reach) {
+        if (!root || !descend(root)) return;
         stack_.clear();
         stack_.push_back(root);
         while (!stack_.empty()) {
             const btDbvtNode* node = stack_.back();
             stack_.pop_back();
             if (node->isleaf()) {
-                callback.process(static_cast<btBroadphaseProxy*>(node->data));
+                reach(node);
                 continue;
             }
             // Stacked first, taken last.
             for (const btDbvtNode* child : node->childs)
-                if (Crosses<Box>(child, from, callback, aabb_min, aabb_max)) stack_.push_back(child);
+                if (descend(child)) stack_.push_back(child);
         }
+    }
+
+    template <bool Box>
+    void Walk(const btDbvtNode* root, const btVector3& from, btBroadphaseRayCallback& callback,
+              const btVector3& aabb_min, const btVector3& aabb_max) {
+        WalkTree(
+            root,
+            [&](const btDbvtNode* node) { return Crosses<Box>(node, from, callback, aabb_min, aabb_max); },
+            [&](const btDbvtNode* leaf) { callback.process(static_cast<btBroadphaseProxy*>(leaf->data)); });
     }
 
     // A ray straight up or down (the ground rays, most of them), its ends finite.
@@ -332,7 +342,6 @@ private:
     // reaches is then tried by Bullet's own test before the ray meets it.
     void WalkColumn(const btDbvtNode* root, const btVector3& from, const btVector3& to,
                     btBroadphaseRayCallback& callback) {
-        if (!root) return;
         const btScalar x = from.x(), z = from.z();
         const btScalar grow =
             btScalar(0.01) + btScalar(1e-5) * (btFabs(x) + btFabs(z) + btFabs(from.y()) + btFabs(to.y()));
@@ -343,20 +352,11 @@ private:
             return lo.x() <= x + grow && hi.x() >= x - grow && lo.z() <= z + grow && hi.z() >= z - grow &&
                    lo.y() <= high && hi.y() >= low;
         };
-        if (!holds(root)) return;
-        stack_.clear();
-        stack_.push_back(root);
-        while (!stack_.empty()) {
-            const btDbvtNode* node = stack_.back();
-            stack_.pop_back();
-            if (node->isleaf()) {
-                if (Crosses<false>(node, from, callback, btVector3(0, 0, 0), btVector3(0, 0, 0)))
-                    callback.process(static_cast<btBroadphaseProxy*>(node->data));
-                continue;
-            }
-            for (const btDbvtNode* child : node->childs)
-                if (holds(child)) stack_.push_back(child);
-        }
+        const btVector3 zero(0, 0, 0);
+        WalkTree(root, holds, [&](const btDbvtNode* leaf) {
+            if (Crosses<false>(leaf, from, callback, zero, zero))
+                callback.process(static_cast<btBroadphaseProxy*>(leaf->data));
+        });
     }
 
     std::vector<const btDbvtNode*> stack_;
