@@ -107,10 +107,7 @@ GameObject* MonoPull::MakeInstance(std::string_view key) {
     copy.transform().SetParent(group, true);
     // Ready now, at load, rather than at its first hand-out in the middle of play.
     for (Animator* animator : copy.GetComponentsInChildren<Animator>(true)) animator->Prepare();
-    for (Behaviour* behaviour : copy.GetComponentsInChildren<Behaviour>(true)) {
-        behaviour->ReserveRoutines();
-        behaviour->ReserveRoom();
-    }
+    for (Behaviour* behaviour : copy.GetComponentsInChildren<Behaviour>(true)) behaviour->ReserveAhead();
     for (Rigidbody* body : copy.GetComponentsInChildren<Rigidbody>(true)) PhysicsWorld::Prepare(*body);
     return &copy;
 }

@@ -34,8 +34,7 @@ Fireball* Fireball::Ready(std::vector<Ref<Fireball>>& kept, const Asset<Prefab>&
         }
         ball->destroy = false;
         // A copy made in play takes its room now, with the rest of its making, not at its first hit.
-        ball->ReserveRoutines();
-        ball->ReserveRoom();
+        ball->ReserveAhead();
         kept.emplace_back(ball);
     }
     // The launch offset is measured along the ball's own axes: those of the caster, as for a fresh copy.

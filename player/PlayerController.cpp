@@ -596,8 +596,7 @@ GameObject* PlayerController::ReadyFireball() {
         fireball_template_damage = shot->damage;
         shot->destroy = false;
         // A copy made in play takes its room now, with the rest of its making, not at its first hit.
-        shot->ReserveRoutines();
-        shot->ReserveRoom();
+        shot->ReserveAhead();
         fireballs.push_back(made);
     }
     return made;

@@ -37,6 +37,11 @@ public:
     // Room for what this behaviour's play grows into (its lists, its texts), taken ahead: once its scene is
     // built, or when a pool makes its copy. Play reaching those peaks then takes no heap.
     virtual void ReserveRoom() {}
+    // Both of the above: what a behaviour built or copied ahead of play takes before it runs.
+    void ReserveAhead() {
+        ReserveRoutines();
+        ReserveRoom();
+    }
 
     // Calls a member after a delay of scaled game time; the call is dropped if the object goes inactive first.
     template <class T>

@@ -74,10 +74,7 @@ void Engine::SceneBuilt(Scene& scene) {
     std::vector<Behaviour*> behaviours;
     for (const auto& root : scene.roots()) {
         root->GetComponentsInChildren(behaviours, true);
-        for (Behaviour* b : behaviours) {
-            b->ReserveRoutines();
-            b->ReserveRoom();
-        }
+        for (Behaviour* b : behaviours) b->ReserveAhead();
     }
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneLoaded(scene);
 }

@@ -30,6 +30,16 @@ protected:
         return *go->GetComponent<T>();
     }
     static float Alpha(const Ref<SpriteRenderer>& sprite) { return sprite->color.a; }
+    // The player away at (-100, 0, -50), a deer template far off, a zone of up to `max_objects` deer at
+    // (-100, 0, 0), and `pool` the pool's deer entry.
+    void LoadDeerZone(int max_objects, const std::string& pool) {
+        LoadLevel({-100, 0, -50}, Creature("deer_t", "Deer", {0, -50, 0}, "", false) + R"(,
+      {"name": "Zone", "position": [-100, 0, 0], "components": [
+        {"type": "SphereCollider", "is_trigger": true, "radius": 5},
+        {"type": "SpawnZone", "max_objects": )" + std::to_string(max_objects) + R"(, "spawn_radius": 4,
+         "layer_mask": 4096, "allowed_objects_keys": ["Deer"]}]})",
+                  R"("max_spawn_radius": 1, "min_spawn_radius": 2, "respawn_cd": 1000)", pool);
+    }
 };
 
 TEST_F(SceneryTest, AHealthBarShowsItsValueAsTheFillsWidthAndFades) {
@@ -133,13 +143,7 @@ TEST_F(SceneryTest, AFollowerStandsNearThePlayerAndWalksAfterItWhenFar) {
 }
 
 TEST_F(SceneryTest, ASpawnZoneFillsOnEachEntryAndEmptiesWhenThePlayerLeaves) {
-    LoadLevel({-100, 0, -50}, Creature("deer_t", "Deer", {0, -50, 0}, "", false) + R"(,
-      {"name": "Zone", "position": [-100, 0, 0], "components": [
-        {"type": "SphereCollider", "is_trigger": true, "radius": 5},
-        {"type": "SpawnZone", "max_objects": 3, "spawn_radius": 4, "layer_mask": 4096,
-         "allowed_objects_keys": ["Deer"]}]})",
-              R"("max_spawn_radius": 1, "min_spawn_radius": 2, "respawn_cd": 1000)",
-              R"({"key": "Deer", "object": "deer_t"})");
+    LoadDeerZone(3, R"({"key": "Deer", "object": "deer_t"})");
     SpawnZone& zone = Get<SpawnZone>("Zone");
     Place(Player(), {-100, 0, 0});
     world->RunFrames(2);
@@ -174,13 +178,7 @@ TEST_F(SceneryTest, ASpawnZoneFillsOnEachEntryAndEmptiesWhenThePlayerLeaves) {
 // The zone listens to the pool's creatures of its keys from its start, but relays a death only once it has
 // placed that creature itself.
 TEST_F(SceneryTest, ASpawnZoneRelaysOnlyTheDeathsOfCreaturesItPlaced) {
-    LoadLevel({-100, 0, -50}, Creature("deer_t", "Deer", {0, -50, 0}, "", false) + R"(,
-      {"name": "Zone", "position": [-100, 0, 0], "components": [
-        {"type": "SphereCollider", "is_trigger": true, "radius": 5},
-        {"type": "SpawnZone", "max_objects": 1, "spawn_radius": 4, "layer_mask": 4096,
-         "allowed_objects_keys": ["Deer"]}]})",
-              R"("max_spawn_radius": 1, "min_spawn_radius": 2, "respawn_cd": 1000)",
-              R"({"key": "Deer", "object": "deer_t", "count": 1})");
+    LoadDeerZone(1, R"({"key": "Deer", "object": "deer_t", "count": 1})");
     SpawnZone& zone = Get<SpawnZone>("Zone");
     world->RunFrames(1);
     int heard = 0;
